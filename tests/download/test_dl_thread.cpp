@@ -511,6 +511,41 @@ TEST(DlThread, TwoMegabytesOfSlicesReachTheWindowInPercentSteps)
     EXPECT_EQ(shown.back(), std::make_pair(2048, 2048));
 }
 
+TEST(DlThread, AStopBetweenPercentStepsShowsThePacketReachedBeforeTheEnd)
+{
+    const struct {
+        const char* what;
+        bool cancel;  // the operator cancels once 25 packets are out; else the 26th cannot be written
+        TDLResult result;
+    } cases[] = {{"a write fails", false, TDLResult::WriteFailed}, {"the operator cancels", true, TDLResult::Cancelled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto port = std::make_shared<FakePort>();
+        TDLThread t(nullptr, port);
+        if (c.cancel)
+            port->onPacket = [&] {
+                if (port->packets.size() == 25)
+                    t.Cancel();
+            };
+        else
+            port->failWriteAt = 25;
+        QObject window;
+        QStringList seen;
+        QObject::connect(&t, &TDLThread::progress, &window,
+                         [&](int i, int n) { seen << QStringLiteral("%1 of %2").arg(i).arg(n); });
+        QObject::connect(&t, &TDLThread::transferEnded, &window,
+                         [&](int r, int i) { seen << QStringLiteral("end %1 at %2").arg(r).arg(i); });
+        QStringList sleeps;
+        TDLOptions o = FileWindowOptions(&sleeps);
+        o.packetSize = 10;  // 1000 packets: ten to a percent
+        ASSERT_TRUE(t.Start(QByteArray(9990, 'x'), o));
+        t.wait();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen.join(", ").toStdString(),
+                  "0 of 1000, 10 of 1000, 20 of 1000, 25 of 1000, end " + std::to_string(int(c.result)) + " at 25");
+    }
+}
+
 // ---- against the simulator --------------------------------------------------------------
 
 namespace {

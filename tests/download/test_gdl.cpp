@@ -314,6 +314,7 @@ struct SenderRun {
     TGDLOutcome out;
     QString lastCallAtEnd;  // the port call just before `ended`
     std::vector<std::pair<qint64, qint64>> progress;  // as queued for the window
+    size_t progressBeforeEnd = 0;  // of them, those the window had when `ended` reached it
 };
 
 SenderRun RunSender(const QByteArray& file, std::deque<int> replies, int failWrite = -1,
@@ -332,6 +333,7 @@ SenderRun RunSender(const QByteArray& file, std::deque<int> replies, int failWri
         QObject window;
         QObject::connect(&sender, &TGDLSender::progress, &window,
                          [&](qint64 sent, qint64 total) { r.progress.emplace_back(sent, total); });
+        QObject::connect(&sender, &TGDLSender::ended, &window, [&](int, int) { r.progressBeforeEnd = r.progress.size(); });
         QObject::connect(&sender, &TGDLSender::ended, &sender,
                          [&](int, int) { r.lastCallAtEnd = port->log.isEmpty() ? QString() : port->log.last(); },
                          Qt::DirectConnection);
@@ -390,4 +392,13 @@ TEST(GdlSender, TwoMegabytesReachTheWindowInPercentSteps)
     ASSERT_FALSE(r.progress.empty());
     EXPECT_EQ(r.progress.front(), std::make_pair(qint64(1), qint64(2049)));
     EXPECT_EQ(r.progress.back(), std::make_pair(qint64(2049), qint64(2049)));
+}
+
+TEST(GdlSender, AStopBetweenPercentStepsShowsThePacketReachedBeforeTheEnd)
+{
+    // 2049 packets, about 20.5 to a percent: the 26th write (the 25th chunk) fails
+    const SenderRun r = RunSender(Block(2 * 1024 * 1024, 2, "APP.BIN", "V1"), {0}, 26);
+    EXPECT_EQ(r.out.result, TGDLResult::WriteFailed);
+    EXPECT_EQ(r.progress, (std::vector<std::pair<qint64, qint64>>{{1, 2049}, {21, 2049}, {25, 2049}}));
+    EXPECT_EQ(r.progressBeforeEnd, 3u);
 }

@@ -318,27 +318,57 @@ TEST(OtaTransfer, ReconnectAfterEnterOtaGivesUpAfterFifteenSeconds)
     EXPECT_EQ(Transfer(back, QByteArray("123456789"), TOtaSwitch::EnterOta).out.result, TOtaResult::Success);
 }
 
+namespace {
+
+// Runs a sender over a scripted link to its end, its waits skipped.
+struct OtaSenderRun {
+    TOtaOutcome out;
+    std::vector<std::array<int, 4>> shown;  // the progress as queued for the window
+    size_t shownBeforeEnd = 0;              // of it, what the window had when `ended` reached it
+};
+
+OtaSenderRun RunSender(const std::shared_ptr<ScriptLink>& link, const QByteArray& data)
+{
+    OtaSenderRun r;
+    SetOtaSleeperForTests([](uint32_t) {});
+    {
+        TOtaSender sender(nullptr, link);
+        QObject window;
+        QObject::connect(&sender, &TOtaSender::progress, &window,
+                         [&](int i, int c, int kb, int total) { r.shown.push_back({i, c, kb, total}); });
+        QObject::connect(&sender, &TOtaSender::ended, &window, [&](int, int) { r.shownBeforeEnd = r.shown.size(); });
+        EXPECT_TRUE(sender.Start(data, TOtaSwitch::None, false));
+        sender.wait();
+        QCoreApplication::processEvents();
+        r.out = sender.Outcome();
+    }
+    SetOtaSleeperForTests({});
+    return r;
+}
+
+} // namespace
+
 TEST(OtaSender, ProgressReachesTheWindowInPercentSteps)
 {
     // 1000 bytes in packages of 4: 250 packets, one report each on the worker
     auto link = std::make_shared<ScriptLink>();
     link->acks.assign(250, kGoodAck);
-    SetOtaSleeperForTests([](uint32_t) {});
-    std::vector<std::array<int, 4>> shown;
-    {
-        TOtaSender sender(nullptr, link);
-        QObject window;
-        QObject::connect(&sender, &TOtaSender::progress, &window,
-                         [&](int i, int c, int kb, int total) { shown.push_back({i, c, kb, total}); });
-        ASSERT_TRUE(sender.Start(QByteArray(1000, 'f'), TOtaSwitch::None, false));
-        sender.wait();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(sender.Outcome().result, TOtaResult::Success);
-        EXPECT_EQ(sender.Outcome().packets, 250);
-    }
-    SetOtaSleeperForTests({});
-    EXPECT_LE(shown.size(), 101u);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), (std::array<int, 4>{1, 250, 1, 1}));
-    EXPECT_EQ(shown.back(), (std::array<int, 4>{250, 250, 250, 1})) << "each packet rounds up to a KB";
+    const OtaSenderRun r = RunSender(link, QByteArray(1000, 'f'));
+    EXPECT_EQ(r.out.result, TOtaResult::Success);
+    EXPECT_EQ(r.out.packets, 250);
+    EXPECT_LE(r.shown.size(), 101u);
+    ASSERT_FALSE(r.shown.empty());
+    EXPECT_EQ(r.shown.front(), (std::array<int, 4>{1, 250, 1, 1}));
+    EXPECT_EQ(r.shown.back(), (std::array<int, 4>{250, 250, 250, 1})) << "each packet rounds up to a KB";
+}
+
+TEST(OtaSender, AStopBetweenPercentStepsShowsThePacketReachedBeforeTheEnd)
+{
+    // 250 packets, two and a half to a percent: the seventh is not acknowledged
+    auto link = std::make_shared<ScriptLink>();
+    link->acks.assign(6, kGoodAck);
+    const OtaSenderRun r = RunSender(link, QByteArray(1000, 'f'));
+    EXPECT_EQ(r.out.result, TOtaResult::IoError);
+    EXPECT_EQ(r.shown, (std::vector<std::array<int, 4>>{{1, 250, 1, 1}, {3, 250, 3, 1}, {5, 250, 5, 1}, {7, 250, 7, 1}}));
+    EXPECT_EQ(r.shownBeforeEnd, 4u);
 }

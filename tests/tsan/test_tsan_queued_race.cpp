@@ -1,9 +1,10 @@
 // A race planted on purpose, for the thread sanitizer to report: a worker posts a call to
 // the main thread and then writes a plain int that the posted call reads, with nothing
 // ordering the write and the read. The read runs under the toolkit's event delivery, as
-// every result a worker posts to a window does. Built only with the thread sanitizer,
-// where ctest expects this program to fail: passing means a race through a queued call
-// went unreported (for example hidden by a suppression that matches the toolkit's frames).
+// every result a worker posts to a window does. Built only with the thread sanitizer;
+// ctest passes it only on the sanitizer's report of the race in its output, so a race
+// through a queued call that goes unreported (for example hidden by a suppression that
+// matches the toolkit's frames) fails it, whatever the program's exit status.
 #include <QEventLoop>
 #include <QMetaObject>
 #include <atomic>
