@@ -40,11 +40,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using mainwin::TempProgram;
 using prt::test::Hex;
 using prt::test::MsgBoxRecorder;
@@ -568,22 +563,9 @@ TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
     Set("eth_gateway", "10.0.0.1");
     Start("V64");
     MsgBoxRecorder boxes;
-    const auto listening = [&] {
-        return WaitFor([&] {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(server_->port());
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-            if (fd >= 0)
-                ::close(fd);
-            return ok;
-        });
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(listening());
+        ASSERT_TRUE(WaitFor([&] { return server_->acceptsConnections(); }));
         Set("eth_dhcp", "off");
         TFormNet w;
         ASSERT_EQ(w.txtGateway[3]->text(), "1");
