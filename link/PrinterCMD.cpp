@@ -402,6 +402,18 @@ QString CmdGetValEOF(const QByteArray& key, uint32_t waitMs)
     return BytesToTextFrom(0, buf, static_cast<int>(std::min<uint32_t>(count, 512)));
 }
 
+bool CmdAnswersWithin(const QByteArray& request, uint32_t waitMs)
+{
+    PrtDiscardInput();
+    if (WriteCmd(request) != 0)
+        return false;
+    uint8_t byte = 0;
+    uint32_t count = 0;
+    const int code = PrtReadDataEOF(&byte, waitMs, 1, 0, 0, &count);
+    g_lastResult.store(code);
+    return code == 0 && count == 1;
+}
+
 int32_t CmdGetValBytes(const QByteArray& key, QByteArray& buffer, uint32_t n)
 {
     const QByteArray cmd = BuildGetValCommand(key);

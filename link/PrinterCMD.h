@@ -112,6 +112,12 @@ QString CmdGetVal(const QByteArray& key);
 void CmdGetVal(const QByteArray& key, QString& reply);
 // Caller's port; getval, waitMs, one read-to-end of up to 512 bytes; empty on a read error.
 QString CmdGetValEOF(const QByteArray& key, uint32_t waitMs);
+// Caller's port: pending input dropped, the request written as it is, then up to waitMs
+// for the first byte of an answer. True when one came. A write into a connection the
+// printer has dropped "succeeds" locally: only an answer shows that the printer still
+// takes what is sent on it (and so took what went before). The last result holds the
+// read's code (the write's when it failed).
+bool CmdAnswersWithin(const QByteArray& request, uint32_t waitMs);
 // Own port (open ... close); 50 ms; one read of n bytes into buffer (grown to n when
 // shorter). The count when above 0, -1 on a read error, else 0 (0 when the open failed).
 int32_t CmdGetValBytes(const QByteArray& key, QByteArray& buffer, uint32_t n);

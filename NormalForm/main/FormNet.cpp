@@ -2,6 +2,7 @@
 
 #include "PrinterCMD.h"
 #include "PrtMsgBox.h"
+#include "PrtPort.h"
 #include "PrtTexts.h"
 #include "mdlCurrentPrinter.h"
 #include "mdlDispatchBasics.h"
@@ -57,6 +58,28 @@ QString AddressSetValue(const QStringList& pieces)
     for (const QString& p : pieces)
         v += p + QLatin1Char('.');
     return v;
+}
+
+TNetSetOutcome NetSetOutcome(bool everySetvalWritten, bool answeredAfter, bool overNetwork, bool addressOrMaskWritten)
+{
+    if (everySetvalWritten && answeredAfter)
+        return TNetSetOutcome::Set;
+    if (!answeredAfter && overNetwork && addressOrMaskWritten)
+        return TNetSetOutcome::SentNoAnswerAtAddress;
+    return TNetSetOutcome::Failed;
+}
+
+QString NetSetOutcomeTextKey(TNetSetOutcome outcome)
+{
+    switch (outcome) {
+    case TNetSetOutcome::Set:
+        return QStringLiteral("_ParaSet_OK");
+    case TNetSetOutcome::SentNoAnswerAtAddress:
+        return QStringLiteral("FormNet_MSGNoAnswerAtAddress");
+    case TNetSetOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("_ParaSet_Fail");
 }
 
 // ---- advanced settings ------------------------------------------------------------------------
@@ -236,15 +259,28 @@ void TFormNet::btnSetClick()
     if (!CmdOpenPort())
         return;
     bool ok = CmdSetValLower(KEY_eth_dhcp, cmbDHCP->currentText().toLower()) == 0;
+    bool addressWritten = false;
+    const auto setAddress = [&](const char* key, const QStringList& pieces, bool isAddress) {
+        const bool written = CmdSetVal(key, AddressSetValue(pieces)) == 0;
+        ok = written && ok;
+        addressWritten = addressWritten || (written && isAddress);
+    };
     if (sendIp)
-        ok = CmdSetVal(KEY_eth_ip, AddressSetValue(ip)) == 0 && ok;
+        setAddress(KEY_eth_ip, ip, true);
     if (maskFilled)
-        ok = CmdSetVal(KEY_eth_mask, AddressSetValue(mask)) == 0 && ok;
+        setAddress(KEY_eth_mask, mask, true);
     if (gwFilled)
-        ok = CmdSetVal(KEY_eth_gateway, AddressSetValue(gw)) == 0 && ok;
+        setAddress(KEY_eth_gateway, gw, false);
+    constexpr uint32_t kAnswerWaitMs = 1000;
+    const bool answered = CmdAnswersWithin(BuildGetValCommand(KEY_eth_dhcp), kAnswerWaitMs);
     CmdClosePort();
-    if (ok)
-        ShowInfoBox(T("_ParaSet_OK"));
+    prt::sdk::PortSpec spec;
+    const bool overNetwork = prt::sdk::ParsePortString(GetCurrentPortString(), &spec) == prt::sdk::PRT_OK
+        && spec.kind == prt::sdk::PortKind::Net;
+    const TNetSetOutcome outcome = NetSetOutcome(ok, answered, overNetwork, addressWritten);
+    const QString text = prt::LangText(NetSetOutcomeTextKey(outcome));
+    if (outcome == TNetSetOutcome::Failed)
+        prt::MessageBoxPrt(text, T("_MSG_Title_Error"), prt::MB_ICONERROR_);
     else
-        prt::MessageBoxPrt(T("_ParaSet_Fail"), T("_MSG_Title_Error"), prt::MB_ICONERROR_);
+        ShowInfoBox(text);
 }

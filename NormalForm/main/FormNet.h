@@ -21,6 +21,16 @@ bool IsValidOctet(const QString& piece);
 // The setval value: each piece followed by "." ("192.168.0.33.").
 QString AddressSetValue(const QStringList& pieces);
 
+// How a Set of the Ethernet settings ended. A setval gets no answer, and one written into a
+// connection the printer has dropped "succeeds" locally: only the printer answering a getval
+// after the last setval, on the same connection, shows that it took them all. A printer that
+// takes a new address or mask at once no longer answers at the address in use: over the
+// network, once one of them went out, a missing answer tells that.
+enum class TNetSetOutcome { Set, Failed, SentNoAnswerAtAddress };
+TNetSetOutcome NetSetOutcome(bool everySetvalWritten, bool answeredAfter, bool overNetwork, bool addressOrMaskWritten);
+// The language key of the box that tells an outcome.
+QString NetSetOutcomeTextKey(TNetSetOutcome outcome);
+
 class TfrmAdvancedSettings : public QDialog {
     Q_OBJECT
 public:

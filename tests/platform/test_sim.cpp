@@ -1,9 +1,10 @@
 // The simulated printer itself: scripts, the handler chain, recording, dropping, a link
-// cut inside a command.
+// cut inside a command, a restart after an answer, setvals of the network address.
 #include "SdkTestUtil.h"
 #include "SimDefaults.h"
 #include "SimFirmware.h"
 #include "SimPrinter.h"
+#include "SimProto.h"
 #include "SimTcpServer.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,61 @@ TEST(SimPrinterBrain, ALinkCutInsideACommand)
     EXPECT_EQ(p.feed("GET e\nGET f\nGET g\n"), "VAL e\nVAL f\n");
     EXPECT_EQ(p.takeLinkRestart(), 50);
     EXPECT_EQ(p.received(), "GET e\nGET f\n");
+}
+
+TEST(SimPrinterBrain, ARestartOnceTheCommandAfterAGivenOneIsAnswered)
+{
+    SimPrinter p;
+    p.addHandler(std::make_unique<LineHandler>());
+    p.script("SAVE\n", "");  // taken without an answer
+    p.restartLinkAfterAnswer("SAVE", 70);
+    struct Step {
+        QByteArray in, out;
+        int restart;
+    };
+    const Step steps[] = {
+        {"GET a\n", "VAL a\n", -1},                // before the command: nothing armed
+        {"SAVE\n", "", -1},                        // the command itself is not answered
+        {"GET b\nGET c\n", "VAL b\nVAL c\n", 70},  // the answer after it goes out, then the restart
+        {"GET d\n", "VAL d\n", -1},                // used once
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.in.toStdString());
+        EXPECT_EQ(p.feed(s.in), s.out);
+        EXPECT_EQ(p.takeLinkRestart(), s.restart);
+    }
+}
+
+// The text channel after setvals: the printer answers a getval with what they stored; one
+// that takes a new address at once takes nothing after the address on that connection and
+// restarts its link.
+TEST(SimPrinterBrain, SetvalsOfTheNetworkAddress)
+{
+    const QByteArray prefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
+    const QByteArray set = prefix + "setval \"eth_dhcp\" \"off\"\r\n" + prefix + "setval \"eth_ip\" \"10.0.0.6.\"\r\n"
+        + prefix + "setval \"eth_gateway\" \"10.0.0.1.\"\r\n";
+    const QByteArray ask = prefix + "getval \"eth_dhcp\"\r\n";
+    struct Case {
+        int newAddressRefuseMs;
+        QByteArray answer;
+        int restart;
+        QByteArray gateway;
+    };
+    for (const Case& c : {Case{-1, "off", -1, "10.0.0.1."}, Case{40, "", 40, "192.168.0.1"}}) {
+        SCOPED_TRACE(c.newAddressRefuseMs);
+        SimPrinter p;
+        prt::sim::AddStandardHandlers(p);
+        prt::sim::SimSetValue(p, "eth_dhcp", "on");
+        prt::sim::SimSetValue(p, "eth_gateway", "192.168.0.1");
+        prt::sim::SimTakeNewAddressAtOnce(p, c.newAddressRefuseMs);
+        p.noteConnection();
+        EXPECT_EQ(p.feed(set + ask), c.answer);
+        EXPECT_EQ(p.takeLinkRestart(), c.restart);
+        EXPECT_EQ(prt::sim::SimValue(p, "eth_ip"), "10.0.0.6.");
+        EXPECT_EQ(prt::sim::SimValue(p, "eth_gateway"), c.gateway);
+        p.noteConnection();
+        EXPECT_EQ(p.feed(ask), "off") << "the next connection is served";
+    }
 }
 
 TEST(SimTcp, ServesSequentialConnectionsAndStopsCleanly)

@@ -56,12 +56,26 @@ QByteArray SimPrinter::feed(const QByteArray& input)
     quietMs_ = -1;  // input before the quiet time: the printer is not idle yet
     quietReply_.clear();
     QByteArray reply;
+    // A command at the front of pending_ is taken whole; the reply had replyBefore bytes
+    // before its answer.
+    const auto took = [this, &reply](qsizetype replyBefore) {
+        if (restartAfter_.isEmpty())
+            return;
+        if (!restartAfterSeen_) {
+            restartAfterSeen_ = pending_.startsWith(restartAfter_);
+        } else if (reply.size() > replyBefore) {
+            linkRestartMs_ = std::max(linkRestartMs_, restartRefuseMs_);
+            restartAfter_.clear();
+        }
+    };
     while (!pending_.isEmpty()) {
+        const qsizetype replyBefore = reply.size();
         // A scripted exchange is asked first: the next unused script only.
         if (!scripts_.empty()) {
             const Script& s = scripts_.front();
             if (!s.request.isEmpty() && pending_.startsWith(s.request)) {
                 reply.append(s.reply);
+                took(replyBefore);
                 pending_.remove(0, s.request.size());
                 scripts_.erase(scripts_.begin());
                 continue;
@@ -84,6 +98,7 @@ QByteArray SimPrinter::feed(const QByteArray& input)
             }
         }
         if (taken > 0) {
+            took(replyBefore);
             pending_.remove(0, std::min<qsizetype>(taken, pending_.size()));
             continue;
         }
@@ -146,6 +161,14 @@ void SimPrinter::cutLinkIn(const QByteArray& command, int bytes, bool drops, int
     cutHeld_.clear();
     cutConnection_ = -1;
     linkWasCut_ = false;
+}
+
+void SimPrinter::restartLinkAfterAnswer(const QByteArray& after, int refuseMs)
+{
+    std::lock_guard lock(mutex_);
+    restartAfter_ = after;
+    restartAfterSeen_ = false;
+    restartRefuseMs_ = std::max(0, refuseMs);
 }
 
 bool SimPrinter::linkWasCut() const

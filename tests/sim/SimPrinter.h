@@ -106,6 +106,11 @@ public:
     void cutLinkIn(const QByteArray& command, int bytes, bool drops, int refuseMs = 0);
     // True once the armed cut has happened.
     bool linkWasCut() const;
+    // The printer restarts its link once it has answered a command that came after one
+    // beginning with `after` (say, the question that follows a save): the network
+    // transport sends that answer, drops the connection and refuses new ones for
+    // `refuseMs` (as restartLink). Used once.
+    void restartLinkAfterAnswer(const QByteArray& after, int refuseMs);
 
     // The lock that guards the printer's state; handlers' own state may use it too.
     std::recursive_mutex& mutex() const { return mutex_; }
@@ -134,6 +139,9 @@ private:
     QByteArray cutHeld_;         // input that may begin the command, not yet taken
     int cutConnection_ = -1;     // the connection that was cut
     bool linkWasCut_ = false;
+    QByteArray restartAfter_;    // armed restart: the command to come first, then an answer
+    bool restartAfterSeen_ = false;
+    int restartRefuseMs_ = 0;
 };
 
 } // namespace prt::sim

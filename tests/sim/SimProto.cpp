@@ -364,4 +364,11 @@ void SimCutAfterSetKeys(SimPrinter& printer, int frames, bool drops)
     }
 }
 
+void SimTakeNewAddressAtOnce(SimPrinter& printer, int refuseMs)
+{
+    std::lock_guard lock(printer.mutex());
+    if (SimProtoState* s = ProtoState(printer))
+        s->newAddressRefuseMs = refuseMs >= 0 ? refuseMs : -1;
+}
+
 } // namespace prt::sim

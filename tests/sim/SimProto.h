@@ -5,7 +5,8 @@
 //   text command  1B 1C 26 20 56 31 20 + "do "/"getval "/"setval " + "key" [...] CR LF
 //                 getval answers the stored value bytes (nothing for an unknown key);
 //                 setval stores (and is logged) and answers the next of setvalReplies[key]
-//                 when set (the last one repeats); do is logged and answers doReplies[key]
+//                 when set (the last one repeats); do is logged and answers doReplies[key];
+//                 a getval after setvals answers the values they stored
 //   key frame     prefix + "getkey"/"setkey" CR LF + op + id (LE) + n [+ n bytes]
 //                 getkey answers the first n stored bytes of the id (nothing when unknown,
 //                 silent or shortened by the key-frame faults); setkey is logged in order
@@ -79,6 +80,11 @@ struct SimProtoState {
     int cutAfterSetKeys = -1;
     bool cutDrops = true;
     int cutConnection = -1;                      // the connection that was cut
+    // A printer that takes a new network address or mask at once (>= 0): right after a
+    // setval of "eth_ip" or "eth_mask" nothing more sent on that connection reaches it, the
+    // connection is dropped and new ones are refused for this many ms (the address in use
+    // is gone). -1: the settings wait for a restart, as usual.
+    int newAddressRefuseMs = -1;
     int protocolByte = 1;
     QByteArray version = QByteArray("\x01\x00\x00", 3);
 };
@@ -115,6 +121,8 @@ std::vector<SimSetKeyFrame> SimSetKeyLog(SimPrinter& printer);
 // Cuts the link after `frames` more setkey frames (see SimProtoState::cutAfterSetKeys).
 void SimCutAfterSetKeys(SimPrinter& printer, int frames, bool drops = true);
 void SimClearSetKeyLog(SimPrinter& printer);
+// A printer that takes a new address or mask at once (see newAddressRefuseMs; < 0: off).
+void SimTakeNewAddressAtOnce(SimPrinter& printer, int refuseMs);
 // The reply to do KEY (no quotes) and how late it goes out.
 void SimSetDoReply(SimPrinter& printer, const QByteArray& key, const QByteArray& reply, int delayMs = 0);
 // Text channel helpers (locked).

@@ -121,6 +121,11 @@ private:
                 if (vend > 0) {
                     s_->values[key] = value;
                     s_->textLog.push_back({QByteArray("setval"), key, value});
+                    if (s_->newAddressRefuseMs >= 0 && (key == "eth_ip" || key == "eth_mask")) {
+                        // The new address is taken at once: the one in use is gone.
+                        s_->cutConnection = printer.connections();
+                        printer.restartLink(s_->newAddressRefuseMs);
+                    }
                 }
             }
         }

@@ -91,6 +91,20 @@ void SimTcpServer::dropConnection()
     }
 }
 
+bool SimTcpServer::acceptsConnections() const
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port_);
+    if (::inet_pton(AF_INET, address_.toLatin1().constData(), &a.sin_addr) != 1)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 void SimTcpServer::run()
 {
     sockaddr_in bound{};

@@ -30,6 +30,9 @@ public:
     void stop();
     // Closes the current connection (if any); the server keeps listening.
     void dropConnection();
+    // True when a connection to the server is accepted now (after a link restart: once it
+    // listens again). The probe connection closes at once without a byte.
+    bool acceptsConnections() const;
 
 private:
     void run();

@@ -154,11 +154,12 @@ bool T_frmParaSet_J27::CheckBeforeSet()
     return true;
 }
 
-void T_frmParaSet_J27::AfterGoodWrite()
+bool T_frmParaSet_J27::AfterGoodWrite()
 {
     // The write's closing left no printer object: make sure one exists for the reset
-    // (whose own closing destroys it again; the result is not looked at).
+    // (whose own closing destroys it again). The settings are stored either way; a reset
+    // that never reached the printer is told.
     EnsurePrinterObject();
     EnsureTsplPrinterObject();
-    CmdDo(QByteArray(KEY_reset_printer));
+    return ParaSetDoSent(QByteArray(KEY_reset_printer));
 }

@@ -52,7 +52,7 @@ protected:
     void SplitSetting() override;
     void ReplacePrintSetting() override;
     bool CheckBeforeSet() override;
-    void AfterGoodWrite() override;
+    bool AfterGoodWrite() override;
 
 private:
     void Build();

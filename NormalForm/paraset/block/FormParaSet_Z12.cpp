@@ -67,9 +67,9 @@ bool T_frmParaSet_Z12::CheckBeforeSet()
     return TParaSetLayoutAForm::CheckBeforeSet();
 }
 
-void T_frmParaSet_Z12::AfterGoodWrite()
+bool T_frmParaSet_Z12::AfterGoodWrite()
 {
-    // The reset's result is not reported: the settings are stored either way.
+    // The settings are stored either way; a reset that never reached the printer is told.
     EnsurePrinterObject();
-    CmdDo(QByteArray(KEY_reset_printer));
+    return ParaSetDoSent(QByteArray(KEY_reset_printer));
 }

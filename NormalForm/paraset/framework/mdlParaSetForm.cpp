@@ -1,5 +1,6 @@
 #include "mdlParaSetForm.h"
 
+#include "PrinterCMD.h"
 #include "PrtMsgBox.h"
 #include "PrtTexts.h"
 #include "mdlLanguage.h"
@@ -139,8 +140,10 @@ void TParaSetForm::btnSetClick()
         ShowError(failure);
         return;
     }
-    AfterGoodWrite();
-    ShowInfo(Caption(QStringLiteral("_ParaSet_OK")));
+    if (AfterGoodWrite())
+        ShowInfo(Caption(QStringLiteral("_ParaSet_OK")));
+    else
+        ShowInfo(Caption(QStringLiteral("_ParaSet_SavedNoRestart")));
     accept();
 }
 
@@ -160,6 +163,13 @@ bool TParaSetForm::ConfirmWrite(QString& failure)
     }
     failure = Caption(QStringLiteral("_ParaSet_Fail"));
     return false;
+}
+
+bool ParaSetDoSent(const QByteArray& quotedKey)
+{
+    const bool writeFailed = CmdDo(quotedKey);
+    // The last result holds the write's code, or the open's when the open failed.
+    return !writeFailed && CmdLastResult() == 0;
 }
 
 void TParaSetForm::btnCloseClick()

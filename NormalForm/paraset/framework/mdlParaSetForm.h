@@ -15,8 +15,9 @@
 //      style blocks the two are one call each into mdlParaBlockLayout.h.
 //   3. Optional: CheckBeforeSet (return false to keep the form open: password length,
 //      octets), AfterGoodWrite (e.g. the reset command, sent only once the printer holds
-//      the written block), and for the key-frame and text transports ReadParameters /
-//      WriteParameters / ConfirmWrite in place of the block exchange.
+//      the written block; false when the printer could not be restarted), and for the
+//      key-frame and text transports ReadParameters / WriteParameters / ConfirmWrite in
+//      place of the block exchange.
 //   The caller creates the form, shows it modally and frees it; the read runs once the
 //   dialog is on screen (a queued step after the first show).
 //
@@ -28,10 +29,12 @@
 // ReplacePrintSetting, WriteParameters ("_Err_ParaSet" and close when it fails),
 // ConfirmWrite (the block read back must equal the block written; otherwise the read's
 // error text or "_ParaSet_Fail", and the form stays open with the edits), AfterGoodWrite,
-// "_ParaSet_OK" (info) and close. Close never writes.
+// "_ParaSet_OK" (info; "_ParaSet_SavedNoRestart" when AfterGoodWrite could not restart the
+// printer) and close. Close never writes.
 #include "mdlParaSetCodecs.h"
 #include "mdlPrtParamBlock.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -97,7 +100,9 @@ protected:
     virtual bool ConfirmWrite(QString& failure);
     // False keeps the form open (the form has shown its message).
     virtual bool CheckBeforeSet() { return true; }
-    virtual void AfterGoodWrite() {}
+    // After a confirmed write; false when the printer holds the settings but could not be
+    // restarted (the reset never reached it): the end box then says so.
+    virtual bool AfterGoodWrite() { return true; }
     // False keeps the form open after a failed read (Set stays disabled, only Close helps).
     virtual bool CloseAfterFailedRead() const { return true; }
 
@@ -137,6 +142,11 @@ private:
     QHash<const QLineEdit*, paraset::TValueRange> FRanges;
     QList<QPointer<QLineEdit>> FNumberEdits;
 };
+
+// do KEY through CmdDo (opens, writes, closes): true only when the command went out.
+// CmdDo answers "not failed" also when its open failed (its own box has told the operator
+// why), so the open's code is looked at here too.
+bool ParaSetDoSent(const QByteArray& quotedKey);
 
 // Finds a child control of a form by its name (null when missing or of another type).
 template <typename T>

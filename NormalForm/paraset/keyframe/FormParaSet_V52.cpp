@@ -850,17 +850,16 @@ void T_frmParaSet_V52::ReplacePrintSetting()
         close();
         return;
     }
-    bool resetFailed = false;
+    // The settings are saved from here on. A reset that never reached the printer (its
+    // opens refused, its write failed) leaves them unused until the printer restarts.
+    bool restarted = true;
     if (!FLayout.ApAddress) {
         EnsurePrinterObject();
         CmdKeyOpenAndDrain();
-        resetFailed = KfDo(QByteArrayLiteral("\"reset_printer\""));
+        restarted = KfDoSent(QByteArrayLiteral("\"reset_printer\""));
         CmdKeyClosePort();
     }
-    if (resetFailed)
-        KfErrorBox(KfText("_Err_ParaSet"));
-    else
-        KfInfoBox(KfText("_ParaSet_OK"));
+    KfInfoBox(KfText(restarted ? "_ParaSet_OK" : "_ParaSet_SavedNoRestart"));
     close();
 }
 

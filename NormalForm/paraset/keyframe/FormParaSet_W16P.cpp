@@ -387,10 +387,12 @@ void T_frmParaSet_W16P::btnSetClick()
         endPass();
         return;
     }
-    if (KfDo(QByteArrayLiteral("\"reset_printer\"")))
-        KfErrorBox(KfText("_Err_ParaSet"));
-    else
+    // No save goes before the reset: settings the printer took are in use only once it
+    // restarts, so a reset that never reached it is told.
+    if (KfDoSent(QByteArrayLiteral("\"reset_printer\"")))
         KfInfoBox(KfText("msgSRP"));
+    else
+        KfInfoBox(KfText("_ParaSet_SentNoRestart"));
     close();
 }
 

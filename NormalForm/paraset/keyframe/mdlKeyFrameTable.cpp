@@ -3,6 +3,7 @@
 #include "CMD_Key.h"
 #include "PrinterCMD.h"
 #include "mdlGlobalVar.h"
+#include "mdlParaSetForm.h"
 #include "mdlPrinterLib.h"
 
 namespace {
@@ -488,10 +489,10 @@ int32_t KfWriteRow(const TKeyFrameRow& row, uint8_t op, const TKfWire& wire, boo
     return -1;
 }
 
-bool KfDo(const QByteArray& quotedKey)
+bool KfDoSent(const QByteArray& quotedKey)
 {
     EnsurePrinterObject();
-    return CmdKeyDo(quotedKey);
+    return ParaSetDoSent(quotedKey);
 }
 
 bool KfLinkHeld(uint8_t op, uint16_t id)
@@ -499,13 +500,7 @@ bool KfLinkHeld(uint8_t op, uint16_t id)
     // A printer that took the frames answers at once; the wait is spent in full only when
     // no answer comes (a connection dropped gives a read error at once).
     constexpr uint32_t kAnswerWaitMs = 1000;
-    const QByteArray frame = BuildGetKeyFrame(op, id, 1);
-    PrtDiscardInput();
-    if (PrtWriteData(frame) != 0)
-        return false;
-    uint8_t byte = 0;
-    uint32_t count = 0;
-    return PrtReadDataEOF(&byte, kAnswerWaitMs, 1, 0, 0, &count) == 0 && count == 1;
+    return CmdAnswersWithin(BuildGetKeyFrame(op, id, 1), kAnswerWaitMs);
 }
 
 bool KfDoHeld(const QByteArray& quotedKey, uint8_t op, uint16_t id)

@@ -160,8 +160,9 @@ bool KfReadRow(const TKeyFrameRow& row, uint8_t op, QByteArray& reply, bool alt 
 // Writes a row on the open port: 0, or -1 when the port write failed or the row has no
 // writer.
 int32_t KfWriteRow(const TKeyFrameRow& row, uint8_t op, const TKfWire& wire, bool alt = false);
-// do KEY through CmdKeyDo (printer object created first); true when the write failed.
-bool KfDo(const QByteArray& quotedKey);
+// do KEY as CmdKeyDo sends it (printer object created first; opens, writes, closes): true
+// only when the port opened and the command went out (ParaSetDoSent).
+bool KfDoSent(const QByteArray& quotedKey);
 // After the last frame of a write pass, on the port the pass wrote on: true when the link
 // still holds. Setkey frames get no answer, and a frame written into a connection the
 // printer has already dropped "succeeds" locally, so a good write result proves nothing;

@@ -495,6 +495,107 @@ TEST_F(ToolSim, EthernetSettingsReadAndWrite)
     EXPECT_FALSE(printer_.received().contains("eth_ip"));
 }
 
+TEST(EthernetSetRules, ASetCountsOnlyWhenThePrinterStillAnswersAfterIt)
+{
+    using O = TNetSetOutcome;
+    struct Case {
+        bool written, answered, overNetwork, addressOrMask;
+        O outcome;
+        const char* key;
+    };
+    const Case cases[] = {
+        {true, true, true, true, O::Set, "_ParaSet_OK"},
+        {true, true, false, false, O::Set, "_ParaSet_OK"},
+        {true, false, false, false, O::Failed, "_ParaSet_Fail"},
+        {true, false, true, false, O::Failed, "_ParaSet_Fail"},  // only DHCP and gateway went
+        {true, false, false, true, O::Failed, "_ParaSet_Fail"},  // a serial line has no address
+        {true, false, true, true, O::SentNoAnswerAtAddress, "FormNet_MSGNoAnswerAtAddress"},
+        {false, false, true, true, O::SentNoAnswerAtAddress, "FormNet_MSGNoAnswerAtAddress"},  // gone before the gateway
+        {false, true, true, true, O::Failed, "_ParaSet_Fail"},   // still there: a setval failed
+        {false, false, false, false, O::Failed, "_ParaSet_Fail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.written << c.answered << c.overNetwork << c.addressOrMask);
+        const O o = NetSetOutcome(c.written, c.answered, c.overNetwork, c.addressOrMask);
+        EXPECT_EQ(o, c.outcome);
+        EXPECT_EQ(NetSetOutcomeTextKey(o), c.key);
+    }
+}
+
+// A Set of the Ethernet window over the network, each with a fresh window: a good one, the
+// link cut inside a setval or at the last line end, a printer that takes nothing after the
+// first bytes, and one that takes a new address at once.
+TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
+{
+    const QByteArray set = kPrefix + "setval ";
+    const QByteArray dhcpOn = set + "\"eth_dhcp\" \"on\"\r\n";
+    const QByteArray gateway = set + "\"eth_gateway\" \"10.0.0.1.\"\r\n";
+    const QByteArray mask = set + "\"eth_mask\" \"255.255.255.0.\"\r\n";
+    const QByteArray check = kPrefix + "getval \"eth_dhcp\"\r\n";
+    const QString done = "Parameters were set successfully.";
+    const QString failed = "Setting the parameters failed.";
+    const QString gone = "The settings were sent, but the printer no longer answers at the address in use: it may "
+                         "have taken the new address already. Connect to it at its new address.";
+    enum Fault { None, Cut, NewAddressAtOnce };
+    struct Case {
+        const char* what;
+        bool dhcpOff;       // address, mask and gateway sent; else DHCP and gateway only
+        Fault fault;
+        QByteArray cutIn;   // the command the link is cut in
+        int cutBytes;       // its bytes that reach the printer
+        bool drops;         // the printer drops the connection (else it goes quiet)
+        QString box;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"good, DHCP on", false, None, {}, 0, false, done, prt::MB_ICONINFORMATION_},
+        {"good, fixed address", true, None, {}, 0, false, done, prt::MB_ICONINFORMATION_},
+        {"cut inside the gateway, dropped", false, Cut, gateway, 20, true, failed, prt::MB_ICONERROR_},
+        {"cut at the gateway's line end, dropped", false, Cut, gateway, gateway.size() - 1, true, failed,
+         prt::MB_ICONERROR_},
+        {"nothing taken after 10 bytes, quiet", false, Cut, dhcpOn, 10, false, failed, prt::MB_ICONERROR_},
+        {"cut inside the mask after the address went", true, Cut, mask, 30, true, gone, prt::MB_ICONINFORMATION_},
+        {"new address taken at once", true, NewAddressAtOnce, {}, 0, false, gone, prt::MB_ICONINFORMATION_},
+    };
+    Set("eth_dhcp", "off");
+    Set("eth_ip", "10.0.0.5");
+    Set("eth_mask", "255.255.255.0");
+    Set("eth_gateway", "10.0.0.1");
+    Start("V64");
+    MsgBoxRecorder boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WaitFor([&] { return server_->acceptsConnections(); }));
+        Set("eth_dhcp", "off");
+        TFormNet w;
+        ASSERT_EQ(w.txtGateway[3]->text(), "1");
+        w.cmbDHCP->setCurrentIndex(c.dhcpOff ? 1 : 0);
+        if (!c.dhcpOff)
+            for (QLineEdit* e : w.txtSubnet)
+                e->clear();
+        w.txtIP[3]->setText("6");
+        printer_.clearReceived();
+        boxes.clear();
+        if (c.fault == Cut)
+            printer_.cutLinkIn(c.cutIn, c.cutBytes, c.drops);
+        SimTakeNewAddressAtOnce(printer_, c.fault == NewAddressAtOnce ? 300 : -1);
+        w.btnSet->click();
+        SimTakeNewAddressAtOnce(printer_, -1);
+        if (c.fault == None)
+            EXPECT_TRUE(Got(gateway + check)) << "the check goes after the last setval";
+        if (c.fault == NewAddressAtOnce) {
+            // The address arrived; nothing after it did.
+            EXPECT_EQ(SimValue(printer_, "eth_ip"), "10.0.0.6.");
+            const std::vector<SimTextCmd> log = SimTextLog(printer_);
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back().key, "eth_ip");
+        }
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, c.box);
+        EXPECT_EQ(boxes.calls()[0].flags, c.flags);
+    }
+}
+
 TEST_F(ToolSim, AdvancedWindowOfAModelWithoutEthernetIsEmptyAndLeavesThePortClosed)
 {
     Start("F58S");

@@ -20,11 +20,6 @@
 #include <QThread>
 #include <QFile>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace kftest {
 
 namespace {
@@ -123,17 +118,7 @@ void KfSim::Settle()
 
 bool KfSim::WaitListening()
 {
-    return prt::test::WaitFor([&] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(server->port());
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return ok;
-    });
+    return prt::test::WaitFor([&] { return server->acceptsConnections(); });
 }
 
 std::vector<std::pair<uint8_t, uint16_t>> KfSim::GetKeys() const

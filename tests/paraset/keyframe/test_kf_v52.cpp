@@ -3,13 +3,15 @@
 // without speed row or reset; stale bytes drained after the main window left the port
 // open; a silent id; factory-mode operation bytes; the checks made before the port
 // opens; the network scan with a late reply; the opener table; a link cut during the
-// write; a save that did not reach the printer; values left alone written back as read.
+// write; a save that did not reach the printer; a reset that did not; values left alone
+// written back as read.
 #include "KeyFrameFixture.h"
 
 #include "FormParaSet_V52.h"
 #include "PrinterCMD.h"
 #include "mdlFormOpeners.h"
 #include "mdlKesaVar.h"
+#include "mdlPortResult.h"
 #include "mdlPrinterLib.h"
 #include "mdlStartup.h"
 
@@ -568,6 +570,30 @@ TEST_F(V52, ASaveThatDidNotReachThePrinterIsNoSuccessAndNoReset)
             EXPECT_FALSE(f->isVisible());
         }
     }
+}
+
+TEST_F(V52, AResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
+{
+    const QByteArray save = Hex("1B 1C 26 20 56 31 20") + "do \"save_param_zone\"\r\n";
+    Select("V52R");
+    StationProfile();
+    MsgBoxRecorder boxes;
+    auto f = Open();
+    boxes.clear();
+    // The printer takes the save and answers the check after it, then goes away for a
+    // while: both opens of the reset are refused.
+    printer.restartLinkAfterAnswer(save, 1000);
+    f->btnSet->click();
+    EXPECT_TRUE(Received().contains(save));
+    EXPECT_EQ(Dos(), (std::vector<QByteArray>{"\"save_param_zone\""}));
+    ASSERT_EQ(boxes.calls().size(), 3u);
+    for (int i : {0, 1})
+        EXPECT_EQ(boxes.calls()[i].text, OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT));
+    EXPECT_EQ(boxes.calls()[2].text, prt::LangText("_ParaSet_SavedNoRestart"));
+    EXPECT_EQ(boxes.calls()[2].flags, unsigned(prt::MB_ICONINFORMATION_));
+    EXPECT_FALSE(boxes.calls()[2].text.isEmpty());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(WaitListening());
 }
 
 namespace {

@@ -1,11 +1,13 @@
 // The W16P form against the simulator: the cutter model with every item, the permission
 // gates, print-to-stop in both encodings, the minimum paper length range, optional items
 // that fail on their own, a failed open on Set, factory-mode operation bytes, a link cut
-// during the write, a print-to-stop left alone written back as read.
+// during the write, a reset that did not reach the printer, a print-to-stop left alone
+// written back as read.
 #include "KeyFrameFixture.h"
 
 #include "FormParaSet_W16P.h"
 #include "mdlFormOpeners.h"
+#include "mdlPortResult.h"
 #include "mdlPrinterLib.h"
 #include "mdlParaSetWidgets.h"
 
@@ -348,6 +350,28 @@ TEST_F(W16p, ALinkCutDuringTheWriteEndsItWithoutReset)
             EXPECT_NE(box.text, prt::LangText("msgSRP"));
         EXPECT_FALSE(f->isVisible());
     }
+}
+
+TEST_F(W16p, AResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
+{
+    Select("W16P", "W16P-C");
+    Profile();
+    MsgBoxRecorder boxes;
+    auto f = Open();
+    boxes.clear();
+    // The printer takes the frames and answers the check after them, then goes away for a
+    // while: the reset's open is refused.
+    printer.restartLinkAfterAnswer(Hex("1B 1C 26 20 56 31 20") + "setkey\r\n", 1000);
+    f->btnSet->click();
+    EXPECT_GT(SetKeys().size(), 4u);
+    EXPECT_TRUE(Dos().empty());
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[0].text, OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT));
+    EXPECT_EQ(boxes.calls()[1].text, prt::LangText("_ParaSet_SentNoRestart"));
+    EXPECT_EQ(boxes.calls()[1].flags, unsigned(prt::MB_ICONINFORMATION_));
+    EXPECT_FALSE(boxes.calls()[1].text.isEmpty());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(WaitListening());
 }
 
 TEST_F(W16p, APrintToStopLeftAloneGoesBackAsRead)

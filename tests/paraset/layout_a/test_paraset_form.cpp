@@ -61,7 +61,11 @@ protected:
     void SplitSetting() override { SplitFields(Fields(), Block(), this); }
     void ReplacePrintSetting() override { ReplaceFields(Fields(), Block(), this); }
     bool CheckBeforeSet() override { return CheckOctets({{QStringLiteral("IP Address"), ip}}); }
-    void AfterGoodWrite() override { ++afterWrites; }
+    bool AfterGoodWrite() override
+    {
+        ++afterWrites;
+        return true;
+    }
 
 private:
     static TBlockLayout Fields()

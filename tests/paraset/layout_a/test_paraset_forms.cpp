@@ -19,6 +19,7 @@
 #include "mdlLanguage.h"
 #include "mdlModelCatalog.h"
 #include "mdlParaSetWidgets.h"
+#include "mdlPortResult.h"
 #include "mdlPrinterTypeList.h"
 
 #include <QCheckBox>
@@ -561,6 +562,29 @@ TEST_F(Forms, Z12PasswordTestAndResetAfterAGoodWriteOnly)
     });
     ASSERT_FALSE(boxes.calls().empty());
     EXPECT_EQ(boxes.calls().back().text, "_Err_ParaSet");
+    EXPECT_FALSE(printer.received().contains(reset));
+}
+
+TEST_F(Forms, Z12ResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
+{
+    const QByteArray reset = Hex("1B 1C 26 20 56 31 20 64 6F 20 22 72 65 73 65 74 5F 70 72 69 6E 74 65 72 22 0D 0A");
+    Select("Z12");
+    prt::sim::SimSetBlock(printer, BlockFor("T_frmParaSet_Z12", {}));
+    ClearWrites();
+    Open("T_frmParaSet_Z12", [&](TParaSetLayoutAForm* form) {
+        boxes.clear();
+        // The printer stores the block and answers its read-back, then goes away for a
+        // while: the reset's open is refused.
+        printer.restartLinkAfterAnswer("ZZZCW ", 1000);
+        form->btnSet->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(Writes().size(), 1u);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[0].text, OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT));
+    EXPECT_EQ(boxes.calls()[1].text, TParaSetForm::Caption("_ParaSet_SavedNoRestart"));
+    EXPECT_FALSE(boxes.calls()[1].text.isEmpty());
+    EXPECT_EQ(boxes.calls()[1].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(printer.received().contains(reset));
 }
 

@@ -11,6 +11,7 @@
 #include "mdlLinkSeams.h"
 #include "mdlModuleState.h"
 #include "mdlPub_Obj_Ult_PrtPara.h"
+#include "mdlPortResult.h"
 #include "mdlPrinterLib.h"
 
 #include <QCheckBox>
@@ -498,6 +499,27 @@ TEST_F(FormSim, J27ResetsThePrinterAfterAGoodWriteOnly)
     }));
     EXPECT_TRUE(BoxTexts(*boxes).contains(TParaSetForm::Caption("_Err_ParaSet")));
     EXPECT_FALSE(BoxTexts(*boxes).contains(TParaSetForm::Caption("_ParaSet_OK")));
+    EXPECT_FALSE(printer.received().contains(kResetFrame));
+}
+
+TEST_F(FormSim, J27ResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
+{
+    Select("J27");
+    SetBlock(SimLayoutEBlock());
+    printer.clearReceived();
+    ASSERT_TRUE(Open("T_frmParaSet_J27", [&](TParaSetForm* form) {
+        boxes->clear();
+        // The printer stores the block and answers its read-back, then goes away for a
+        // while: the reset's open is refused.
+        printer.restartLinkAfterAnswer("ZZZCW ", 1000);
+        form->btnSetClick();
+    }));
+    EXPECT_EQ(Writes(1).size(), 1u);
+    EXPECT_EQ(BoxTexts(*boxes), (QStringList{OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT),
+                                             TParaSetForm::Caption("_ParaSet_SavedNoRestart")}));
+    EXPECT_FALSE(TParaSetForm::Caption("_ParaSet_SavedNoRestart").isEmpty());
+    ASSERT_EQ(boxes->calls().size(), 2u);
+    EXPECT_EQ(boxes->calls()[1].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(printer.received().contains(kResetFrame));
 }
 

@@ -1,10 +1,12 @@
 // printer-sim: a simulated printer for manual runs.
-//   printer-sim [--port N] [--pty] [--demo] [--block FILE]
+//   printer-sim [--port N] [--pty] [--demo] [--block FILE] [--new-address-at-once MS]
 // Listens on 127.0.0.1:N (0 or absent = any free port) and prints "port N"; with --pty it
 // also opens a pseudo-terminal and prints "pty /dev/pts/X". Every received chunk is logged
 // to stdout as a line of hex bytes. --demo seeds the printer of scripts/demo (SimDemo.h):
 // every window of the demo's rows reads values. --block presets the stored parameter block
 // from FILE (256 raw bytes, or hex bytes as text; marker and sum are set), after --demo.
+// --new-address-at-once makes a printer that takes a new network address or mask at once:
+// after setval "eth_ip" or "eth_mask" it drops the connection and refuses new ones for MS.
 // Runs until interrupted.
 #include "SimDefaults.h"
 #include "SimDemo.h"
@@ -14,6 +16,7 @@
 #include "SimPty.h"
 #include "SimTcpServer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,17 +36,21 @@ int main(int argc, char** argv)
     bool pty = false;
     bool demo = false;
     const char* blockFile = nullptr;
+    int newAddressRefuseMs = -1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--port") && i + 1 < argc) {
             port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--block") && i + 1 < argc) {
             blockFile = argv[++i];
+        } else if (!std::strcmp(argv[i], "--new-address-at-once") && i + 1 < argc) {
+            newAddressRefuseMs = std::max(0, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--pty")) {
             pty = true;
         } else if (!std::strcmp(argv[i], "--demo")) {
             demo = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--port N] [--pty] [--demo] [--block FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--port N] [--pty] [--demo] [--block FILE] [--new-address-at-once MS]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -70,6 +77,7 @@ int main(int argc, char** argv)
         }
         prt::sim::SimSetBlock(printer, block);
     }
+    prt::sim::SimTakeNewAddressAtOnce(printer, newAddressRefuseMs);
 
     std::mutex outLock;
     auto log = [&outLock](const char* where, const QByteArray& bytes) {
