@@ -477,16 +477,21 @@ TEST(SdkCom, AReopenKeepsWhatTheLastConnectionWrote)
     ASSERT_TRUE(pty.ok());
     prt::test::ScopedEnv env("PRT_COM_DEVICE_4", pty.slavePath());
     pty.setHeld(true); // the printer takes nothing for now: the bytes wait in the line
+    // More than the far end's own buffer takes (4 KB), so that some wait in the line itself.
+    QByteArray settings;
+    for (int i = 0; settings.size() < 8192; ++i)
+        settings += "setval \"k" + QByteArray::number(i) + "\" \"" + QByteArray::number(i * 7) + "\"\r\n";
     SdkObj o;
-    ASSERT_EQ(o.open("COM4,BAUDRATE_115200"), PRT_OK);
-    ASSERT_EQ(o.write("setval \"a\" \"1\"\r\n"), PRT_OK);
+    ASSERT_EQ(o.open("COM4,BAUDRATE_921600"), PRT_OK);
+    ASSERT_EQ(o.write(settings), PRT_OK);
     ASSERT_EQ(o.close(), PRT_OK);
-    ASSERT_EQ(o.open("COM4,BAUDRATE_115200"), PRT_OK);
+    ASSERT_EQ(o.open("COM4,BAUDRATE_921600"), PRT_OK);
     pty.setHeld(false);
     ASSERT_EQ(o.write("save\r\n"), PRT_OK);
-    const QByteArray all = "setval \"a\" \"1\"\r\nsave\r\n";
+    const QByteArray all = settings + "save\r\n";
     EXPECT_TRUE(prt::test::WaitReceived(printer, all.size()));
-    EXPECT_EQ(printer.received(), all);
+    EXPECT_EQ(printer.received().size(), all.size());
+    EXPECT_TRUE(printer.received() == all);
 }
 
 namespace {
