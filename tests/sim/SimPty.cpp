@@ -68,11 +68,21 @@ void SimPty::stop()
         thread_.join();
 }
 
+bool SimPty::sendPaced(const QByteArray& bytes)
+{
+    const int pace = pace_;
+    if (pace > 0 && WaitUntil(wake_[0], Clock::now() + LineTime(bytes.size(), pace)))
+        return false;
+    WriteAllFd(master_, bytes.constData(), bytes.size(), false); // nobody there: the bytes are lost
+    return true;
+}
+
 void SimPty::run()
 {
     long long inCount = 0; // bytes since the faults were last set
     int faultsGen = printer_.faultsGeneration();
     Clock::time_point lineFree = Clock::now(); // a paced line is busy until then
+    Clock::time_point lastInput = Clock::now();
     char buf[65536];
     while (!stopping_) {
         if (held_) {
@@ -80,10 +90,22 @@ void SimPty::run()
                 return;
             continue;
         }
+        // Bytes the printer sends on its own go out as soon as they are queued.
+        const QByteArray unsolicited = printer_.takeUnsolicited();
+        if (!unsolicited.isEmpty() && !sendPaced(unsolicited))
+            return;
         pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int r = ::poll(p, 2, -1);
+        const int r = ::poll(p, 2, 10);
         if (r < 0 && errno == EINTR)
             continue;
+        if (r == 0) {
+            // An idle line: what the printer says after a quiet time goes out now.
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput);
+            const QByteArray quiet = printer_.takeQuietReply(int(idle.count()));
+            if (!quiet.isEmpty() && !sendPaced(quiet))
+                return;
+            continue;
+        }
         if (r < 0 || (p[1].revents & POLLIN))
             return;
         if (!(p[0].revents & POLLIN)) {
@@ -105,6 +127,7 @@ void SimPty::run()
         }
         if (n <= 0)
             return;
+        lastInput = Clock::now();
         if (pace > 0) {
             // The bytes are here once the line has carried them.
             lineFree = std::max(lineFree, Clock::now()) + LineTime(n, pace);

@@ -36,6 +36,9 @@ public:
 
 private:
     void run();
+    // Sends bytes the printer says on its own (after their time on a paced line); false
+    // when stopping.
+    bool sendPaced(const QByteArray& bytes);
 
     SimPrinter& printer_;
     SimReceiveLog log_;
