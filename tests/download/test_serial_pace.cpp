@@ -70,6 +70,19 @@ protected:
         std::printf("[ line 9600 ] %s: %lld ms\n", what, static_cast<long long>(t.elapsed()));
     }
 
+    // Chooses the file, downloads it and waits for the end; the message must be success.
+    template <typename Form>
+    void Download(Form& f, const char* what)
+    {
+        f.Button2Click();
+        QElapsedTimer t;
+        t.start();
+        f.btnDownloadClick();
+        f.WaitForSender();
+        Took(what, t);
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    }
+
     mainwin::TempProgram prog;
     SimPrinter printer;
     SimPty pty{printer};
@@ -102,13 +115,7 @@ TEST_F(PacedSerial, BlockWriteUserFontAndBlockFirmwareGoThrough)
         TfrmDLUF f;
         f.show();
         nextFile = File("font.bin", QByteArray(1100, 'u'));
-        f.Button2Click();
-        QElapsedTimer t;
-        t.start();
-        f.btnDownloadClick();
-        f.WaitForSender();
-        Took("user font, 2 packets", t);
-        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        Download(f, "user font, 2 packets");
         const auto stored = SimStoredFiles(printer);
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_TRUE(stored[0].data == QByteArray(1100, 'u'));
@@ -122,13 +129,7 @@ TEST_F(PacedSerial, BlockWriteUserFontAndBlockFirmwareGoThrough)
         TfrmGDL f;
         f.show();
         nextFile = file;
-        f.Button2Click();
-        QElapsedTimer t;
-        t.start();
-        f.btnDownloadClick();
-        f.WaitForSender();
-        Took("block firmware, 2 blocks", t);
-        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        Download(f, "block firmware, 2 blocks");
         const SimFirmwareState s = SimFirmware(printer);
         ASSERT_EQ(s.blocks.size(), 2u);
         EXPECT_TRUE(s.blocks[0].header + s.blocks[0].body + s.blocks[1].header + s.blocks[1].body

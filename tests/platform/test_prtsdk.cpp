@@ -696,7 +696,8 @@ TEST(SdkLpt, APipeWhoseReaderLeftFailsTheWriteAndTheProgramGoesOn)
     const QString path = dir.filePath("lp-fifo");
     ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
     prt::test::ScopedEnv env("PRT_LPT_DEVICE_5", path);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string oldStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the simulator threads of earlier tests
     EXPECT_EXIT(
         {
             const int reader = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
@@ -708,6 +709,7 @@ TEST(SdkLpt, APipeWhoseReaderLeftFailsTheWriteAndTheProgramGoesOn)
             std::_Exit(reader >= 0 && opened == PRT_OK && first == PRT_OK && second == PRT_E_IO ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, oldStyle);
 }
 
 TEST(SdkUsb, NoPrinterAttachedFailsCleanly)
