@@ -2,14 +2,26 @@
 #include "PrtTick.h"
 
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <arpa/inet.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -54,24 +66,113 @@ speed_t BaudConstant(int baud)
     }
 }
 
+// Keeps SIGPIPE from ending the program while a write to a pipe or a device runs on this
+// thread: the signal is held back, and one the write raised is taken off again, so the
+// write just fails with EPIPE. (Sockets pass MSG_NOSIGNAL instead.)
+class SigPipeHold {
+public:
+    SigPipeHold()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~SigPipeHold()
+    {
+        if (raised_ && !wasPending_) {
+            const timespec none{};
+            while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigPipeHold(const SigPipeHold&) = delete;
+    SigPipeHold& operator=(const SigPipeHold&) = delete;
+    void noteRaised() { raised_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool wasPending_ = false;
+    bool raised_ = false;
+};
+
+enum class FdKind { Socket, Serial, Parallel };
+
 // A port over one file descriptor (socket, tty or parallel device).
 class FdPort : public Port {
 public:
-    FdPort(int fd, bool socket, bool readable) : fd_(fd), socket_(socket), readable_(readable) {}
+    FdPort(int fd, FdKind kind, int baud = 0) : fd_(fd), kind_(kind), baud_(baud) {}
     ~FdPort() override
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ < 0)
+            return;
+        if (kind_ == FdKind::Serial)
+            ::ioctl(fd_, TIOCNXCL); // the flag would outlive the close on a pseudo-terminal
+        ::close(fd_);
     }
 
     int write(const uint8_t* data, size_t length) override
+    {
+        const uint32_t start = GetTickCountMs();
+        int rc;
+        if (kind_ == FdKind::Socket) {
+            rc = writeAll(data, length, nullptr);
+        } else {
+            SigPipeHold hold;
+            rc = writeAll(data, length, &hold);
+        }
+        if (rc == PRT_OK && kind_ == FdKind::Serial)
+            rc = waitSent(start, length);
+        return rc;
+    }
+
+    int readSome(uint8_t* buffer, size_t max, uint32_t timeoutMs, size_t* got) override
+    {
+        *got = 0;
+        if (kind_ == FdKind::Parallel)
+            return PRT_E_NOT_SUPPORTED;
+        if (max == 0)
+            return PRT_OK;
+        pollfd p{fd_, POLLIN, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, int(timeoutMs));
+        } while (r < 0 && errno == EINTR);
+        if (r < 0)
+            return PRT_E_IO;
+        if (r == 0)
+            return PRT_OK;
+        const bool socket = kind_ == FdKind::Socket;
+        for (;;) {
+            const ssize_t n = socket ? ::recv(fd_, buffer, max, 0) : ::read(fd_, buffer, max);
+            if (n > 0) {
+                *got = size_t(n);
+                return PRT_OK;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return PRT_OK;
+            return PRT_E_IO; // 0 = the peer closed; < 0 = the line failed
+        }
+    }
+
+private:
+    // Hands every byte to the kernel; fails when it takes nothing for the write time-out.
+    int writeAll(const uint8_t* data, size_t length, SigPipeHold* hold)
     {
         size_t done = 0;
         uint32_t lastProgress = GetTickCountMs();
         bool stalled = false; // the previous attempt took nothing either
         while (done < length) {
-            const ssize_t n = socket_ ? ::send(fd_, data + done, length - done, MSG_NOSIGNAL)
-                                      : ::write(fd_, data + done, length - done);
+            const ssize_t n = kind_ == FdKind::Socket
+                                  ? ::send(fd_, data + done, length - done, MSG_NOSIGNAL)
+                                  : ::write(fd_, data + done, length - done);
             if (n > 0) {
                 done += size_t(n);
                 lastProgress = GetTickCountMs();
@@ -104,45 +205,46 @@ public:
                 stalled = true;
                 continue;
             }
+            if (n < 0 && errno == EPIPE && hold)
+                hold->noteRaised();
             return PRT_E_IO;
         }
         return PRT_OK;
     }
 
-    int readSome(uint8_t* buffer, size_t max, uint32_t timeoutMs, size_t* got) override
+    // A serial write returns once its bytes can have left the line, as the callers' reply
+    // waits count from there: not before the time the baud rate needs for them (10 bits a
+    // byte, counted from the start of the write), and not while the driver's output queue
+    // still holds any. A queue that does not shrink for the write time-out fails the write;
+    // a long write that keeps moving never does.
+    int waitSent(uint32_t start, size_t length)
     {
-        *got = 0;
-        if (!readable_)
-            return PRT_E_NOT_SUPPORTED;
-        if (max == 0)
-            return PRT_OK;
-        pollfd p{fd_, POLLIN, 0};
-        int r;
-        do {
-            r = ::poll(&p, 1, int(timeoutMs));
-        } while (r < 0 && errno == EINTR);
-        if (r < 0)
-            return PRT_E_IO;
-        if (r == 0)
-            return PRT_OK;
+        const uint64_t lineMs = baud_ > 0 ? (uint64_t(length) * 10 * 1000 + uint64_t(baud_) - 1) / uint64_t(baud_) : 0;
+        int lastQueued = -1;
+        uint32_t lastProgress = GetTickCountMs();
         for (;;) {
-            const ssize_t n = socket_ ? ::recv(fd_, buffer, max, 0) : ::read(fd_, buffer, max);
-            if (n > 0) {
-                *got = size_t(n);
+            int queued = 0;
+            if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0)
+                queued = 0; // no queue to ask (a pseudo-terminal has none)
+            const uint32_t now = GetTickCountMs();
+            if (lastQueued < 0 || queued < lastQueued)
+                lastProgress = now;
+            lastQueued = queued;
+            const uint64_t spent = now - start;
+            if (queued == 0 && spent >= lineMs)
                 return PRT_OK;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return PRT_OK;
-            return PRT_E_IO; // 0 = the peer closed; < 0 = the line failed
+            if (queued > 0 && now - lastProgress >= g_writeTimeoutMs.load())
+                return PRT_E_TIMEOUT;
+            uint64_t step = 10; // how often the queue is asked
+            if (queued == 0)
+                step = lineMs - spent;
+            ::poll(nullptr, 0, int(std::min<uint64_t>(step, 10)));
         }
     }
 
-private:
     int fd_;
-    bool socket_;
-    bool readable_;
+    FdKind kind_;
+    int baud_; // Serial: bits per second
 };
 
 int OpenNet(const PortSpec& spec, std::unique_ptr<Port>* port)
@@ -183,7 +285,7 @@ int OpenNet(const PortSpec& spec, std::unique_ptr<Port>* port)
         ::close(fd);
         return err == ETIMEDOUT ? PRT_E_TIMEOUT : PRT_E_CONNECT;
     }
-    *port = std::make_unique<FdPort>(fd, true, true);
+    *port = std::make_unique<FdPort>(fd, FdKind::Socket);
     return PRT_OK;
 }
 
@@ -191,6 +293,103 @@ int OpenErrorCode(int err)
 {
     return (err == ENOENT || err == ENODEV || err == ENXIO || err == ENOTDIR) ? PRT_E_NO_DEVICE
                                                                              : PRT_E_OPEN_FAILED;
+}
+
+std::mutex g_lockDirMutex;
+QString g_lockDir = QStringLiteral("/var/lock");
+
+QString SerialLockDir()
+{
+    std::lock_guard lock(g_lockDirMutex);
+    return g_lockDir;
+}
+
+// The process id a lock file names: ten characters of ASCII decimal (blanks around it
+// allowed), or the four bytes of a binary int that older programs wrote; 0 when neither.
+pid_t LockFilePid(const QByteArray& bytes)
+{
+    const QByteArray text = bytes.trimmed();
+    bool ok = false;
+    const long long pid = text.toLongLong(&ok);
+    if (ok)
+        return pid > 0 && pid <= 0x3FFFFFFF ? pid_t(pid) : 0;
+    if (bytes.size() == 4) {
+        int32_t binary = 0;
+        std::memcpy(&binary, bytes.constData(), 4);
+        return binary > 0 ? pid_t(binary) : 0;
+    }
+    return 0;
+}
+
+bool ProcessLives(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// The names the lock-file convention gives the device: "LCK..ttyS0" for /dev/ttyS0, and
+// for a device in a folder of /dev both "LCK..pts_3" and "LCK..3" (programs differ).
+QStringList LockFileNames(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths) {
+        names << QStringLiteral("LCK..") + QFileInfo(path).fileName();
+        if (path.startsWith(u"/dev/"))
+            names << QStringLiteral("LCK..") + path.mid(5).replace(u'/', u'_');
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+// Whether another program holds the line: a lock file of a live process other than this
+// one, or another process with the device open (as far as /proc shows this user).
+bool LineHeldElsewhere(const QString& path)
+{
+    QStringList paths{path};
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical != path)
+        paths << canonical;
+    const pid_t self = ::getpid();
+    const QDir lockDir(SerialLockDir());
+    for (const QString& name : LockFileNames(paths)) {
+        QFile f(lockDir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const pid_t pid = LockFilePid(f.read(64));
+        if (pid > 0 && pid != self && ProcessLives(pid))
+            return true;
+    }
+    const QByteArray device = (canonical.isEmpty() ? path : canonical).toLocal8Bit();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool held = false;
+    char link[4096];
+    while (!held) {
+        const dirent* e = ::readdir(proc);
+        if (!e)
+            break;
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == self)
+            continue;
+        const QByteArray fdDir = QByteArray("/proc/") + e->d_name + "/fd";
+        DIR* fds = ::opendir(fdDir.constData());
+        if (!fds)
+            continue; // gone, or another user's
+        while (const dirent* f = ::readdir(fds)) {
+            if (f->d_name[0] == '.')
+                continue;
+            const QByteArray entry = fdDir + '/' + f->d_name;
+            const ssize_t n = ::readlink(entry.constData(), link, sizeof link);
+            if (n == device.size() && std::memcmp(link, device.constData(), size_t(n)) == 0) {
+                held = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return held;
 }
 
 int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
@@ -212,6 +411,21 @@ int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
         ::close(fd);
         return PRT_E_OPEN_FAILED; // not a serial device
     }
+    // Nobody else may open the line while it is ours (root excepted); and a line another
+    // program holds without flock (a terminal left open) is refused like a locked one.
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+        ::close(fd); // another program's exclusive hold (only root gets this far)
+        return PRT_E_OPEN_FAILED;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    auto fail = [fd] {
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return PRT_E_OPEN_FAILED;
+    };
+    if (LineHeldElsewhere(path))
+        return fail();
     ::cfmakeraw(&t);
     t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     t.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -220,12 +434,12 @@ int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
     t.c_cc[VTIME] = 0;
     ::cfsetispeed(&t, speed);
     ::cfsetospeed(&t, speed);
-    if (::tcsetattr(fd, TCSANOW, &t) != 0) {
-        ::close(fd);
-        return PRT_E_OPEN_FAILED;
-    }
-    ::tcflush(fd, TCIOFLUSH);
-    *port = std::make_unique<FdPort>(fd, false, true);
+    if (::tcsetattr(fd, TCSANOW, &t) != 0)
+        return fail();
+    // Stale answers go; what the last connection wrote may still be on its way out (a line
+    // whose close does not wait for it) and stays.
+    ::tcflush(fd, TCIFLUSH);
+    *port = std::make_unique<FdPort>(fd, FdKind::Serial, spec.baud);
     return PRT_OK;
 }
 
@@ -237,7 +451,7 @@ int OpenLpt(const PortSpec& spec, std::unique_ptr<Port>* port)
     const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return OpenErrorCode(errno);
-    *port = std::make_unique<FdPort>(fd, false, false);
+    *port = std::make_unique<FdPort>(fd, FdKind::Parallel);
     return PRT_OK;
 }
 
@@ -249,6 +463,14 @@ void SetPortTimeouts(uint32_t connectTimeoutMs, uint32_t writeTimeoutMs)
     g_writeTimeoutMs = writeTimeoutMs;
 }
 uint32_t ConnectTimeoutMs() { return g_connectTimeoutMs; }
+
+QString SetSerialLockDir(const QString& dir)
+{
+    std::lock_guard lock(g_lockDirMutex);
+    QString old = g_lockDir;
+    g_lockDir = dir;
+    return old;
+}
 uint32_t WriteTimeoutMs() { return g_writeTimeoutMs; }
 
 bool IsNetHostAddress(const QString& text)

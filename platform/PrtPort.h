@@ -35,6 +35,10 @@ QString ComDevicePath(int n);
 // Device file of LPTn: $PRT_LPT_DEVICE_<n> when set, else /dev/lp(n-1).
 QString LptDevicePath(int n);
 
+// Folder of the lock files ("LCK..ttyS0") that terminal programs leave while they hold a
+// serial line; "/var/lock" unless set (tests). Returns the folder set before.
+QString SetSerialLockDir(const QString& dir);
+
 class Port {
 public:
     virtual ~Port() = default;

@@ -63,12 +63,19 @@ int TSPL_GetSN(Handle handle, char* buffer);
 //               maxLength 0 or a null buffer/count -> PRT_E_BAD_ARG.
 //   Parallel ports cannot be read: both reads give PRT_E_NOT_SUPPORTED with *count 0.
 // Writing: WriteData writes every byte or fails; it gives PRT_E_TIMEOUT when the port
-// accepts nothing for WriteTimeoutMs (slow serial lines are fine while bytes move).
+// accepts nothing for WriteTimeoutMs (slow serial lines are fine while bytes move). On a
+// serial port it returns once the bytes can have left the line: not before the time the
+// baud rate needs for them (10 bits a byte) and once the driver's output queue is empty;
+// a queue that does not shrink for WriteTimeoutMs gives PRT_E_TIMEOUT. A pipe or device
+// whose reader went away gives PRT_E_IO (never a SIGPIPE).
 // One call's bytes are never interleaved with another thread's call on the same object.
 // PrinterDestroy waits for a call in progress on the object (another thread), then closes.
 // Opening: TCP connects time out after ConnectTimeoutMs (PRT_E_TIMEOUT); refused or
 // unreachable -> PRT_E_CONNECT. A serial device is locked while open: a second object on
-// the same COM port gets PRT_E_OPEN_FAILED. A USB printer, by contrast, may be open in
+// the same COM port gets PRT_E_OPEN_FAILED, and so does an open while another program
+// holds the line (a live lock file "LCK..<device>" in /var/lock, or another process
+// with the device open); while open, no other program may open it (root excepted). Opening
+// drops stale input and keeps output still on its way from an earlier connection. A USB printer, by contrast, may be open in
 // several objects (of any library) at once; they share the device. Port prefixes ("NET",
 // "COM", "LPT", "USB") are accepted in any letter case; blanks around the string are
 // ignored. PortClose of an object whose port is not open gives PRT_E_NOT_OPEN.

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,7 +19,12 @@
 #include <memory>
 #include <vector>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -462,6 +468,199 @@ TEST(SdkCom, MissingOrUnsuitableDevices)
     EXPECT_EQ(o.write("x"), PRT_E_NOT_OPEN);
 }
 
+// Bytes that the last connection wrote and the line has not carried yet (its close does
+// not wait for them) still go out after the next open.
+TEST(SdkCom, AReopenKeepsWhatTheLastConnectionWrote)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_4", pty.slavePath());
+    pty.setHeld(true); // the printer takes nothing for now: the bytes wait in the line
+    // More than the far end's own buffer takes (4 KB), so that some wait in the line itself.
+    QByteArray settings;
+    for (int i = 0; settings.size() < 8192; ++i)
+        settings += "setval \"k" + QByteArray::number(i) + "\" \"" + QByteArray::number(i * 7) + "\"\r\n";
+    SdkObj o;
+    ASSERT_EQ(o.open("COM4,BAUDRATE_921600"), PRT_OK);
+    ASSERT_EQ(o.write(settings), PRT_OK);
+    ASSERT_EQ(o.close(), PRT_OK);
+    ASSERT_EQ(o.open("COM4,BAUDRATE_921600"), PRT_OK);
+    pty.setHeld(false);
+    ASSERT_EQ(o.write("save\r\n"), PRT_OK);
+    const QByteArray all = settings + "save\r\n";
+    EXPECT_TRUE(prt::test::WaitReceived(printer, all.size()));
+    EXPECT_EQ(printer.received().size(), all.size());
+    EXPECT_TRUE(printer.received() == all);
+}
+
+namespace {
+
+// A process of its own on the other side of pipes, that opens a device when asked: it
+// holds the line as another program would, or tries an open as another (unprivileged)
+// user. Between fork and exit it only makes system calls.
+class OtherProcess {
+public:
+    // uid/gid >= 0: the process runs as that user.
+    OtherProcess(const QString& device, int uid = -1, int gid = -1)
+    {
+        const QByteArray path = device.toLocal8Bit();
+        int ask[2], answer[2];
+        if (::pipe(ask) != 0 || ::pipe(answer) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(ask[0], 3);
+            ::dup2(answer[1], 4);
+            ::syscall(SYS_close_range, 5u, ~0u, 0u); // nothing of this process is held
+            if ((gid >= 0 && ::setgid(gid) != 0) || (uid >= 0 && ::setuid(uid) != 0))
+                ::_exit(2);
+            int held = -1;
+            char c;
+            while (::read(3, &c, 1) == 1) {
+                int result = 0;
+                if (c == 'h' || c == 't') {
+                    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                    result = fd < 0 ? errno : 0;
+                    if (fd >= 0 && c == 'h')
+                        held = fd;
+                    else if (fd >= 0)
+                        ::close(fd);
+                } else if (held >= 0) {
+                    ::close(held);
+                    held = -1;
+                }
+                if (::write(4, &result, sizeof result) != sizeof result)
+                    break;
+            }
+            ::_exit(0);
+        }
+        ::close(ask[0]);
+        ::close(answer[1]);
+        ask_ = ask[1];
+        answer_ = answer[0];
+    }
+    ~OtherProcess()
+    {
+        if (ask_ >= 0)
+            ::close(ask_);
+        if (answer_ >= 0)
+            ::close(answer_);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    // Opens the device and keeps it open; 0 or the open's errno.
+    int hold() { return ask('h'); }
+    void release() { ask('r'); }
+    // Opens the device and closes it again; 0 or the open's errno.
+    int tryOpen() { return ask('t'); }
+    pid_t pid() const { return pid_; }
+
+private:
+    int ask(char c)
+    {
+        int result = -1;
+        if (::write(ask_, &c, 1) != 1 || ::read(answer_, &result, sizeof result) != sizeof result)
+            return -1;
+        return result;
+    }
+
+    pid_t pid_ = -1;
+    int ask_ = -1;
+    int answer_ = -1;
+};
+
+// A process id that no process has: a child that has ended and been waited for.
+pid_t EndedProcessId()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+QByteArray AsciiPid(pid_t pid)
+{
+    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
+
+} // namespace
+
+// A line that another program holds without flock is refused as in use: a terminal
+// program's live lock file, or another process with the device open. Stale locks and
+// locks of other lines are no hold.
+TEST(SdkCom, ALineHeldByAnotherProgramIsRefused)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_6", pty.slavePath());
+    QTemporaryDir locks;
+    const QString oldDir = SetSerialLockDir(locks.path());
+    const QString number = QFileInfo(pty.slavePath()).fileName(); // /dev/pts/<number>
+    const int32_t binaryPid1 = 1;
+    struct Case { QString name; QByteArray content; int expect; };
+    const Case cases[] = {
+        {"LCK..pts_" + number, AsciiPid(1), PRT_E_OPEN_FAILED},      // a live process
+        {"LCK.." + number, AsciiPid(1), PRT_E_OPEN_FAILED},          // the other naming
+        {"LCK..pts_" + number, QByteArray(reinterpret_cast<const char*>(&binaryPid1), 4), PRT_E_OPEN_FAILED},
+        {"LCK..pts_" + number, AsciiPid(EndedProcessId()), PRT_OK},  // stale
+        {"LCK..pts_" + number, AsciiPid(::getpid()), PRT_OK},        // our own
+        {"LCK..pts_" + number, "not a pid\n", PRT_OK},
+        {"LCK..ttyS99", AsciiPid(1), PRT_OK},                         // another line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " " + c.content.toHex().toStdString());
+        const QString lock = locks.filePath(c.name);
+        prt::test::WriteTestFile(lock, c.content);
+        SdkObj o;
+        EXPECT_EQ(o.open("COM6"), c.expect);
+        QFile::remove(lock);
+    }
+    SetSerialLockDir(oldDir);
+
+    OtherProcess other(pty.slavePath());
+    ASSERT_EQ(other.hold(), 0);
+    SdkObj o;
+    EXPECT_EQ(o.open("COM6"), PRT_E_OPEN_FAILED) << "another process has the line open";
+    other.release();
+    ASSERT_EQ(o.open("COM6"), PRT_OK);
+    ASSERT_EQ(o.write("x"), PRT_OK);
+    EXPECT_TRUE(prt::test::WaitReceived(printer, 1));
+}
+
+// While the line is open no other program can open it; after the close it can, and so can
+// this program again (on a pseudo-terminal the exclusive hold would outlive a bare close).
+// Root opens regardless, so the other side runs as an unprivileged user.
+TEST(SdkCom, AnOpenLineIsHeldExclusivelyUntilItsClose)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_9", pty.slavePath());
+    int uid = -1, gid = -1;
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            GTEST_SKIP() << "running as root with no user \"nobody\" to open the line as";
+        uid = int(nobody->pw_uid);
+        gid = int(nobody->pw_gid);
+        ASSERT_EQ(::chmod(pty.slavePath().toLocal8Bit().constData(), 0666), 0);
+    }
+    OtherProcess other(pty.slavePath(), uid, gid);
+    ASSERT_EQ(other.tryOpen(), 0) << "free before the open";
+    SdkObj o;
+    ASSERT_EQ(o.open("COM9"), PRT_OK);
+    EXPECT_EQ(other.tryOpen(), EBUSY);
+    ASSERT_EQ(o.close(), PRT_OK);
+    EXPECT_EQ(other.tryOpen(), 0) << "the hold ends with the close";
+    ASSERT_EQ(o.open("COM9"), PRT_OK);
+    EXPECT_EQ(other.tryOpen(), EBUSY);
+    SdkObj again;
+    EXPECT_EQ(again.open("COM9"), PRT_E_OPEN_FAILED) << "a second open of this program stays refused";
+}
+
 // ---- parallel and USB ----------------------------------------------------------------
 
 TEST(SdkLpt, WriteOnlyDeviceAndMissingDevice)
@@ -487,6 +686,30 @@ TEST(SdkLpt, WriteOnlyDeviceAndMissingDevice)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\x1B@hello"));
+}
+
+// A parallel path that is a pipe whose reader went away: the write fails with the I/O code
+// and the program goes on (no SIGPIPE). Run in a child process, which the signal would end.
+TEST(SdkLpt, APipeWhoseReaderLeftFailsTheWriteAndTheProgramGoesOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lp-fifo");
+    ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    prt::test::ScopedEnv env("PRT_LPT_DEVICE_5", path);
+    const std::string oldStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the simulator threads of earlier tests
+    EXPECT_EXIT(
+        {
+            const int reader = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+            SdkObj o(Lib::Esc);
+            const int opened = o.open("LPT5");
+            const int first = o.write("\x1B@first");
+            ::close(reader);
+            const int second = o.write(QByteArray(64 * 1024, 'x'));
+            std::_Exit(reader >= 0 && opened == PRT_OK && first == PRT_OK && second == PRT_E_IO ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, oldStyle);
 }
 
 TEST(SdkUsb, NoPrinterAttachedFailsCleanly)
