@@ -77,6 +77,10 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent), stop_(std::make_shared<TBul
     lvPortList->setColumnWidth(ColAddress, 120);
     lvPortList->setColumnWidth(ColStatus, 110);
     v->addWidget(lvPortList);
+    lblScanNote = DLMake<QLabel>(this, "lblScanNote");
+    lblScanNote->setWordWrap(true);
+    lblScanNote->hide();
+    v->addWidget(lblScanNote);
 
     gpbSelectFile = DLMake<QGroupBox>(this, "gpbSelectFile");
     auto* g = new QGridLayout(gpbSelectFile);
@@ -124,6 +128,10 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent), stop_(std::make_shared<TBul
         row.Execute();
     });
     connect(IdUDPClient1, &TNetDiscovery::finished, this, [this] {
+        const QString note = IdUDPClient1->CutNote(QStringLiteral("FormDownloadScanCutFlood"),
+                                                   QStringLiteral("FormDownloadScanCutTimeLimit"));
+        lblScanNote->setText(note);
+        lblScanNote->setVisible(!note.isEmpty());
         // a short pause before the next scan may start
         QTimer::singleShot(ScanEndDelayMs, this, [this] {
             scanPause_ = false;
@@ -197,6 +205,8 @@ void TForm11::btnFWClick()
     if (running_ || IsScanning())
         return;
     lvPortList->clear();
+    lblScanNote->clear();
+    lblScanNote->hide();
     scanPause_ = true;
     SetRunning(false);
     IdUDPClient1->Start(DiscoveryTarget(DISCOVERY_PORT_BULK_UPDATE));

@@ -53,6 +53,8 @@ public:
     ~TForm11() override;
 
     QTreeWidget* lvPortList = nullptr;
+    // Under the list: says when the flood guard or the time limit cut the scan short.
+    QLabel* lblScanNote = nullptr;
     QPushButton* btnFW = nullptr;
     QGroupBox* gpbSelectFile = nullptr;
     QLabel* lblSelectFile = nullptr;

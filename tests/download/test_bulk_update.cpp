@@ -297,6 +297,52 @@ TEST_F(BulkWin, FileChoiceAndStartNeedPrintersAndAGoodFile)
     EXPECT_EQ(SimFirmware(printerA).dfuCount, 0) << "nothing sent";
 }
 
+// A fleet of 300 is listed whole; a scan cut by the flood guard or by the time limit says
+// so under the list, in English and in Chinese, and the next scan takes the note away.
+TEST_F(BulkWin, AWholeFleetIsListedAndACutScanIsToldInBothLanguages)
+{
+    std::vector<SimUdpResponder::Printer> fleet;
+    for (int i = 0; i < 300; ++i)
+        fleet.push_back({Reply("127.0." + QByteArray::number(1 + i / 250) + "." + QByteArray::number(2 + i % 250),
+                               "Printer " + QByteArray::number(i + 1)),
+                         0});
+    auto responder = Responder(fleet);
+    for (const char* section : {"1033", "2052"}) {
+        SCOPED_TRACE(section);
+        PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QString::fromLatin1(section));
+        TForm11 f;
+        f.show();
+        Scan(f);
+        ASSERT_EQ(f.lvPortList->topLevelItemCount(), 300) << "every printer that answered";
+        EXPECT_EQ(f.lvPortList->topLevelItem(299)->text(0), "Printer 300");
+        EXPECT_FALSE(f.lblScanNote->isVisible()) << "a whole scan has nothing to say";
+
+        f.IdUDPClient1->MaxReplies = 5;
+        Scan(f);
+        EXPECT_EQ(f.lvPortList->topLevelItemCount(), 5);
+        EXPECT_TRUE(f.lblScanNote->isVisible());
+        EXPECT_EQ(f.lblScanNote->text(), T("FormDownloadScanCutFlood").replace("{0}", "5"));
+        EXPECT_FALSE(f.lblScanNote->text().contains('{'));
+        f.adjustSize();
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        EXPECT_TRUE(f.grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/TForm11_flood_" + section + ".png"));
+
+        // nothing ends the scan before its limit: the empty waits are longer
+        f.IdUDPClient1->MaxReplies = 65536;
+        f.IdUDPClient1->TotalLimitMs = 300;
+        f.IdUDPClient1->IdleMs = 2000;
+        f.ScanEndDelayMs = 0;
+        f.btnFWClick();
+        EXPECT_FALSE(f.lblScanNote->isVisible()) << "a new scan takes the last note away";
+        f.WaitForIdle();
+        EXPECT_EQ(f.lblScanNote->text(), T("FormDownloadScanCutTimeLimit").replace("{0}", "1"));
+        EXPECT_TRUE(f.lblScanNote->isVisible());
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        EXPECT_TRUE(f.grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/TForm11_timelimit_" + section + ".png"));
+    }
+    PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
+}
+
 TEST_F(BulkWin, AStartAgainClearsTheFailureListAndCountsAfresh)
 {
     SimEditFirmware(printerB, [](SimFirmwareState& s) { s.finalStatus = 3; });
