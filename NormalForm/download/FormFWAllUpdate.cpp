@@ -205,6 +205,8 @@ void TForm11::btnFWClick()
     if (running_ || IsScanning())
         return;
     lvPortList->clear();
+    rowsById_.clear();
+    addresses_.clear();
     lblScanNote->clear();
     lblScanNote->hide();
     scanPause_ = true;
@@ -214,12 +216,13 @@ void TForm11::btnFWClick()
 
 bool TForm11::AddPrinterRow(const QString& caption, const QString& address)
 {
-    for (int i = 0; i < lvPortList->topLevelItemCount(); ++i)
-        if (lvPortList->topLevelItem(i)->text(ColAddress) == address)
-            return false;
+    if (addresses_.contains(address))
+        return false;
+    addresses_.insert(address);
     auto* item = new QTreeWidgetItem(lvPortList);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(ColName, Qt::Checked);
+    rowsById_.insert(nextRowId_, item);
     item->setData(ColName, kRowIdRole, nextRowId_++);
     item->setText(ColName, caption);
     item->setText(ColAddress, address);
@@ -230,12 +233,7 @@ bool TForm11::AddPrinterRow(const QString& caption, const QString& address)
 
 QTreeWidgetItem* TForm11::RowOf(int rowId) const
 {
-    for (int i = 0; i < lvPortList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvPortList->topLevelItem(i);
-        if (item->data(ColName, kRowIdRole).toInt() == rowId)
-            return item;
-    }
-    return nullptr;
+    return rowsById_.value(rowId, nullptr);
 }
 
 bool TForm11::LoadFirmware(const QString& path)
@@ -289,8 +287,12 @@ void TForm11::btnDownloadClick()
     StopWorkers();  // joins the ended workers of the last run
     stop_->Reset();
     finished_ = 0;
-    started_ = 0;
+    started_ = rows;
     SetRunning(true);
+    // Making the workers' objects is quick; their threads are made by the launcher.
+    threads_.reserve(size_t(rows));
+    std::vector<TUpdateFWThread*> workers;
+    workers.reserve(size_t(rows));
     for (int i = 0; i < rows; ++i) {
         QTreeWidgetItem* row = lvPortList->topLevelItem(i);
         auto worker = std::make_unique<TUpdateFWThread>(firmware_, stop_);
@@ -302,11 +304,10 @@ void TForm11::btnDownloadClick()
         connect(worker.get(), &TUpdateFWThread::endPhase, this, &TForm11::OnEndPhase, Qt::QueuedConnection);
         connect(worker.get(), &TUpdateFWThread::openFailed, this, &TForm11::OnOpenFailed, Qt::QueuedConnection);
         connect(worker.get(), &TUpdateFWThread::ended, this, &TForm11::OnEnded, Qt::QueuedConnection);
+        workers.push_back(worker.get());
         threads_.push_back(std::move(worker));
     }
-    started_ = static_cast<int>(threads_.size());
-    for (auto& worker : threads_)
-        worker->start();
+    launcher_.Launch(std::move(workers), stop_);
 }
 
 void TForm11::SetRowState(QTreeWidgetItem* row, TRowState state)
@@ -379,6 +380,7 @@ void TForm11::CheckAllDone()
 {
     if (!running_ || finished_ != started_)
         return;
+    launcher_.Join();  // it has started the last one
     for (auto& worker : threads_)
         worker->wait();  // each has sent its last signal
     threads_.clear();
@@ -392,6 +394,7 @@ void TForm11::StopWorkers()
 {
     if (!threads_.empty()) {
         stop_->Stop();
+        launcher_.Join();  // no worker starts after this
         for (auto& worker : threads_)
             worker->wait();
         threads_.clear();

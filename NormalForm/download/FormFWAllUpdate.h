@@ -4,7 +4,9 @@
 // updates it over its own connection. Each row shows its state and progress; failed
 // printers are listed below; one box tells when every started printer has ended.
 //
-// During a run the scan, the file choice, the start and Close are off. Closing the window
+// The start hands the workers to a launcher that starts them off the window's thread, so
+// that the window keeps answering while a whole fleet starts. During a run the scan, the
+// file choice, the start and Close are off. Closing the window
 // (title bar, Escape) stops the workers, joins them and clears the window pointer the
 // main window handed over.
 #include "mdlFWAllUpdate.h"
@@ -12,6 +14,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -86,6 +89,7 @@ public:
     bool IsScanning() const;
     bool IsRunning() const { return running_; }
     int FinishedCount() const { return finished_; }
+    // Printers of the current run.
     int StartedCount() const { return started_; }
     std::shared_ptr<const prt::dl::TGDLFile> Firmware() const { return firmware_; }
     // The row of a stable id (null when gone).
@@ -119,6 +123,10 @@ private:
     QString firmwarePath_;
     std::shared_ptr<prt::dl::TBulkStop> stop_;
     std::vector<std::unique_ptr<prt::dl::TUpdateFWThread>> threads_;
+    prt::dl::TBulkLauncher launcher_;
+    // Rows by stable id, and the addresses listed (a fleet's reports find their row at once).
+    QHash<int, QTreeWidgetItem*> rowsById_;
+    QSet<QString> addresses_;
     int nextRowId_ = 1;
     int started_ = 0;
     int finished_ = 0;

@@ -343,6 +343,36 @@ TEST_F(BulkWin, AWholeFleetIsListedAndACutScanIsToldInBothLanguages)
     PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
 }
 
+// A fleet's workers are started off the window's thread (making a thread can wait long on
+// a process-wide lock while other workers end), and every printer still runs to its end.
+TEST_F(BulkWin, AFleetIsStartedOffTheWindowThreadAndEveryPrinterEnds)
+{
+    TForm11 f;
+    f.show();
+    const int printers = 60;
+    for (int i = 0; i < printers; ++i)  // nothing listens there: each open is refused
+        ASSERT_TRUE(f.AddPrinterRow(QStringLiteral("P%1").arg(i), QStringLiteral("127.0.1.%1").arg(2 + i)));
+    nextFile = file;
+    f.Button2Click();
+    const int onWindowThread = BulkStartsOnMainThread();
+    f.btnDownloadClick();
+    EXPECT_TRUE(f.IsRunning());
+    EXPECT_EQ(f.StartedCount(), printers);
+    f.WaitForIdle();
+    EXPECT_EQ(BulkStartsOnMainThread(), onWindowThread) << "the window thread made no worker's thread";
+    EXPECT_EQ(f.FinishedCount(), printers);
+    EXPECT_EQ(f.listFailPort->topLevelItemCount(), printers);
+    EXPECT_EQ(Column(f.lvPortList, 2), QStringList(printers, T("FormDownloadStatus_Fail")));
+    ASSERT_EQ(boxes.calls().size(), size_t(printers + 1));
+    EXPECT_EQ(boxes.calls().back().text, T("FormDownloadDownloadEndTip")) << "one end box, after the last";
+
+    // a second run, stopped at once by closing: every worker is joined, none starts late
+    f.btnDownloadClick();
+    f.close();
+    EXPECT_FALSE(f.IsRunning());
+    EXPECT_EQ(BulkStartsOnMainThread(), onWindowThread);
+}
+
 TEST_F(BulkWin, AStartAgainClearsTheFailureListAndCountsAfresh)
 {
     SimEditFirmware(printerB, [](SimFirmwareState& s) { s.finalStatus = 3; });
