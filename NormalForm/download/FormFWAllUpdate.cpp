@@ -299,11 +299,19 @@ void TForm11::btnDownloadClick()
         worker->SetItemIndex(row->data(ColName, kRowIdRole).toInt());
         worker->SetAddress(row->text(ColAddress));
         worker->SetPrinterName(row->text(ColName));
-        connect(worker.get(), &TUpdateFWThread::downloading, this, &TForm11::OnDownloading, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::progress, this, &TForm11::OnProgress, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::endPhase, this, &TForm11::OnEndPhase, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::openFailed, this, &TForm11::OnOpenFailed, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::ended, this, &TForm11::OnEnded, Qt::QueuedConnection);
+        // called on the worker's thread: each only adds a report
+        TUpdateFWThread* w = worker.get();
+        connect(w, &TUpdateFWThread::downloading, w, [this](int id) { Report({TReport::Downloading, id, 0, 0}); },
+                Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::progress, w,
+                [this](int id, qint64 total, qint64 chunks) { Report({TReport::Progress, id, total, chunks}); },
+                Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::endPhase, w, [this](int id) { Report({TReport::EndPhase, id, 0, 0}); },
+                Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::openFailed, w,
+                [this](int id, int code) { Report({TReport::OpenFailed, id, code, 0}); }, Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::ended, w, [this](int id, int result) { Report({TReport::Ended, id, result, 0}); },
+                Qt::DirectConnection);
         workers.push_back(worker.get());
         threads_.push_back(std::move(worker));
     }
@@ -328,6 +336,61 @@ void TForm11::SetRowState(QTreeWidgetItem* row, TRowState state)
         row->setText(ColStatus, failText_);
         break;
     }
+}
+
+void TForm11::Report(const TReport& report)
+{
+    bool post = false;
+    {
+        std::lock_guard lock(reportsMutex_);
+        reports_.push_back(report);
+        post = !takePosted_;
+        takePosted_ = true;
+    }
+    if (post)
+        QMetaObject::invokeMethod(this, [this] { TakeReports(); }, Qt::QueuedConnection);
+}
+
+void TForm11::TakeReports()
+{
+    for (;;) {
+        TReport r;
+        {
+            std::lock_guard lock(reportsMutex_);
+            if (reports_.empty()) {
+                takePosted_ = false;
+                return;
+            }
+            r = reports_.front();
+            reports_.pop_front();
+        }
+        ++reportsTaken_;
+        switch (r.kind) {
+        case TReport::Downloading:
+            OnDownloading(r.rowId);
+            break;
+        case TReport::Progress:
+            OnProgress(r.rowId, r.a, r.b);
+            break;
+        case TReport::EndPhase:
+            OnEndPhase(r.rowId);
+            break;
+        case TReport::OpenFailed:
+            OnOpenFailed(r.rowId, int(r.a));
+            break;
+        case TReport::Ended:
+            OnEnded(r.rowId, int(r.a));
+            break;
+        }
+    }
+}
+
+int TForm11::WorkersRunning() const
+{
+    int n = 0;
+    for (const auto& worker : threads_)
+        n += worker->isFinished() ? 0 : 1;
+    return n;
 }
 
 void TForm11::OnDownloading(int rowId)
@@ -418,6 +481,11 @@ void TForm11::done(int result)
     IdUDPClient1->Cancel();
     StopWorkers();
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    {
+        std::lock_guard lock(reportsMutex_);  // every worker is joined: what is left is dropped
+        reports_.clear();
+        takePosted_ = false;
+    }
     if (FWAllUpdateForm() == this)
         ::SetFWAllUpdateForm(nullptr);
     QDialog::done(result);

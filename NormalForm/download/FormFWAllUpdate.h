@@ -15,7 +15,9 @@
 #include <QDialog>
 #include <QHash>
 #include <QSet>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QGroupBox;
@@ -99,6 +101,10 @@ public:
     void WaitForIdle();
     // Stops the run and joins the workers.
     void StopWorkers();
+    // Workers of the run whose thread has not ended yet (any thread may ask).
+    int WorkersRunning() const;
+    // Workers' reports taken by the window so far.
+    int ReportsTaken() const { return reportsTaken_; }
 
 signals:
     void runEnded();
@@ -109,6 +115,17 @@ protected:
 private:
     void SetRunning(bool running);
     void SetRowState(QTreeWidgetItem* row, TRowState state);
+    // The workers' reports, in the order they came: a worker adds one on its own thread
+    // (and posts a call to take them when none is pending); the window takes them on its
+    // thread one at a time, so that a fleet posts few calls. While a box shown for one of
+    // them is open, the rest wait for it (boxes come one after another).
+    struct TReport {
+        enum Kind { Downloading, Progress, EndPhase, OpenFailed, Ended } kind;
+        int rowId;
+        qint64 a, b;
+    };
+    void Report(const TReport& report);
+    void TakeReports();
     void OnDownloading(int rowId);
     void OnProgress(int rowId, qint64 total, qint64 chunks);
     void OnEndPhase(int rowId);
@@ -124,6 +141,10 @@ private:
     std::shared_ptr<prt::dl::TBulkStop> stop_;
     std::vector<std::unique_ptr<prt::dl::TUpdateFWThread>> threads_;
     prt::dl::TBulkLauncher launcher_;
+    std::mutex reportsMutex_;
+    std::deque<TReport> reports_;
+    bool takePosted_ = false;
+    int reportsTaken_ = 0;
     // Rows by stable id, and the addresses listed (a fleet's reports find their row at once).
     QHash<int, QTreeWidgetItem*> rowsById_;
     QSet<QString> addresses_;

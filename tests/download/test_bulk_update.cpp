@@ -373,6 +373,39 @@ TEST_F(BulkWin, AFleetIsStartedOffTheWindowThreadAndEveryPrinterEnds)
     EXPECT_EQ(BulkStartsOnMainThread(), onWindowThread);
 }
 
+// A fleet's reports reach the window through one pending call at a time, not one call per
+// report: 60 workers that end while the window thread is away post one call for their 120
+// reports, which the window then takes in order.
+TEST_F(BulkWin, AFleetsReportsArriveThroughOnePendingCall)
+{
+    struct CallCounter : QObject {
+        int calls = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            calls += e->type() == QEvent::MetaCall ? 1 : 0;
+            return false;
+        }
+    } counter;
+    TForm11 f;
+    f.show();
+    const int printers = 60;
+    for (int i = 0; i < printers; ++i)  // nothing listens there: each open is refused
+        ASSERT_TRUE(f.AddPrinterRow(QStringLiteral("P%1").arg(i), QStringLiteral("127.0.1.%1").arg(2 + i)));
+    nextFile = file;
+    f.Button2Click();
+    f.installEventFilter(&counter);
+    f.btnDownloadClick();
+    for (int i = 0; i < 4000 && f.WorkersRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(f.WorkersRunning(), 0);
+    f.WaitForIdle();
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(f.FinishedCount(), printers);
+    EXPECT_EQ(Column(f.listFailPort, 0).size(), printers);
+    ASSERT_EQ(boxes.calls().size(), size_t(printers + 1)) << "an open-failure box each, then the end box";
+    EXPECT_EQ(boxes.calls().back().text, T("FormDownloadDownloadEndTip"));
+}
+
 TEST_F(BulkWin, AStartAgainClearsTheFailureListAndCountsAfresh)
 {
     SimEditFirmware(printerB, [](SimFirmwareState& s) { s.finalStatus = 3; });
@@ -456,8 +489,10 @@ TEST_F(BulkWin, ARowsProgressReachesTheWindowOnlyWhenItsPercentChanges)
     f.WaitForIdle();
     EXPECT_EQ(Column(f.lvPortList, 2), QStringList(2, T("FormDownloadStatus_Success")));
     // per row: Downloading, at most 101 steps of progress (0 % to 100 %), the end phase, the end
-    EXPECT_LE(calls.count, 2 * (1 + 101 + 1 + 1));
-    EXPECT_GE(calls.count, 2 * 3) << "the counter sees the window's queued calls";
+    EXPECT_LE(f.ReportsTaken(), 2 * (1 + 101 + 1 + 1));
+    EXPECT_GE(f.ReportsTaken(), 2 * 3) << "the window counts the reports it takes";
+    EXPECT_LE(calls.count, f.ReportsTaken()) << "no more calls than reports";
+    EXPECT_GE(calls.count, 1);
     // the last value reached is shown: 76 + 2 MB make 2049 KB, 2048 chunks of body went out
     EXPECT_EQ(Column(f.lvPortList, 3),
               QStringList(2, ReplaceFirst(ReplaceFirst(T("FormGDL_lblProgressInfo"), "{1}", "2049"), "{2}", "2048")));
