@@ -87,7 +87,9 @@ QString PrinterAddress(int i)
 }
 
 // The longest time the window thread spent away from its event loop: a precise 1 ms timer
-// on that thread notes the largest gap between its ticks (less the 1 ms it waits anyway).
+// on that thread notes the largest gap between its ticks (less the 1 ms it waits anyway),
+// and the most processor time the thread used within one gap (the work it did in one go;
+// on a busy machine the gap also holds the time others had the processor).
 class HoldMeter {
 public:
     HoldMeter()
@@ -99,18 +101,24 @@ public:
     void Start()
     {
         longestNs_ = 0;
+        longestCpu_ = 0;
         clock_.start();
         last_ = 0;
+        lastCpu_ = ThreadCpuSeconds();
         timer_.start();
     }
     // Counts a gap up to now as well (a hold that has just ended).
     void Tick()
     {
         const qint64 now = clock_.nsecsElapsed();
+        const double cpu = ThreadCpuSeconds();
         longestNs_ = std::max(longestNs_, now - last_ - 1000000);
+        longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
         last_ = now;
+        lastCpu_ = cpu;
     }
     double LongestMs() const { return double(longestNs_) / 1e6; }
+    double LongestCpuMs() const { return longestCpu_ * 1e3; }
     void Stop() { timer_.stop(); }
 
 private:
@@ -118,6 +126,8 @@ private:
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longestNs_ = 0;
+    double lastCpu_ = 0;
+    double longestCpu_ = 0;
 };
 
 std::map<std::string, std::vector<double>>& Fleet()
@@ -280,6 +290,7 @@ void BM_FleetScan(benchmark::State& state)
         Fleet()["scan s"].push_back(s);
         Fleet()["scan rows"].push_back(rows);
         Fleet()["scan hold ms"].push_back(hold.LongestMs());
+        Fleet()["scan hold cpu ms"].push_back(hold.LongestCpuMs());
         state.counters["rows"] = rows;
         state.counters["hold_ms"] = hold.LongestMs();
     }
@@ -341,6 +352,7 @@ void BM_FleetStart(benchmark::State& state)
         state.SetIterationTime(s);
         Fleet()["start hold ms"].push_back(startHold);
         Fleet()["run hold ms"].push_back(hold.LongestMs());
+        Fleet()["run hold cpu ms"].push_back(hold.LongestCpuMs());
         Fleet()["run s"].push_back(s);
         state.counters["start_hold_ms"] = startHold;
         state.counters["run_hold_ms"] = hold.LongestMs();
@@ -393,14 +405,17 @@ int main(int argc, char** argv)
                         kb, c1 * 1000, c20 * 1000);
     }
     if (!Fleet()["scan s"].empty())
-        std::printf("scan of %d answers (medians): %.2f s, %.0f rows listed, longest hold of the window thread %.1f ms\n",
-                    kFleet, Median(Fleet()["scan s"]), Median(Fleet()["scan rows"]), Median(Fleet()["scan hold ms"]));
+        std::printf("scan of %d answers (medians): %.2f s, %.0f rows listed, longest hold of the window thread %.1f ms "
+                    "(its own work in one go at most %.1f ms)\n",
+                    kFleet, Median(Fleet()["scan s"]), Median(Fleet()["scan rows"]), Median(Fleet()["scan hold ms"]),
+                    Median(Fleet()["scan hold cpu ms"]));
     if (!Fleet()["run s"].empty()) {
         const auto& runs = Fleet()["run hold ms"];
         std::printf("start of %d printers (medians): longest hold of the window thread %.1f ms while they start, "
-                    "%.1f ms over the whole run of %.1f s (worst run %.1f ms; goal: at most 100 ms)\n",
+                    "%.1f ms over the whole run of %.1f s (worst run %.1f ms; goal: at most 100 ms); its own work in "
+                    "one go at most %.1f ms\n",
                     kFleet, Median(Fleet()["start hold ms"]), Median(runs), Median(Fleet()["run s"]),
-                    *std::max_element(runs.begin(), runs.end()));
+                    *std::max_element(runs.begin(), runs.end()), Median(Fleet()["run hold cpu ms"]));
     }
     return 0;
 }
