@@ -164,6 +164,37 @@ struct SimPrinters {
     ~SimPrinters() { SetBulkUpdateTcpPortOverride(0); }
 };
 
+// A firmware file with a body of `bytes` that the window's file dialog picks, and every box
+// answered OK, for as long as this lives.
+struct WindowRun {
+    QTemporaryDir dir;
+    QString path;
+    prt::MsgBoxHandler boxes;
+    bool ok = false;
+    explicit WindowRun(uint32_t bytes) : path(dir.filePath(QStringLiteral("fw.gdl")))
+    {
+        QFile file(path);
+        ok = file.open(QIODevice::WriteOnly) &&
+             file.write(prt::sim::SimGdlFileBlock(bytes, 2, "APP.BIN", "V1")) > qint64(bytes);
+        SetDLOpenFileDialog([p = path](QWidget*, const QString&) { return p; });
+        boxes = prt::SetMessageBoxHandler([](const prt::MsgBoxCall&) { return int(prt::IDOK_); });
+    }
+    ~WindowRun()
+    {
+        prt::SetMessageBoxHandler(boxes);
+        SetDLOpenFileDialog({});
+    }
+    // Shows the window with `printers` rows and the file read.
+    void Prepare(TForm11& window, int printers) const
+    {
+        window.show();
+        for (int i = 0; i < printers; ++i)
+            window.AddPrinterRow(QStringLiteral("Printer %1").arg(i + 1), PrinterAddress(i));
+        window.Button2Click();
+        QCoreApplication::processEvents();
+    }
+};
+
 void BM_BulkUpdate(benchmark::State& state)
 {
     const int printers = static_cast<int>(state.range(0));
@@ -211,25 +242,14 @@ void BM_BulkUpdateWindow(benchmark::State& state)
         state.SkipWithError("a simulated printer could not listen");
         return;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fw.gdl"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(prt::sim::SimGdlFileBlock(uint32_t(kb) * 1024, 2, "APP.BIN", "V1")) < kb * 1024) {
-            state.SkipWithError("the firmware file could not be written");
-            return;
-        }
+    const WindowRun run(uint32_t(kb) * 1024);
+    if (!run.ok) {
+        state.SkipWithError("the firmware file could not be written");
+        return;
     }
-    SetDLOpenFileDialog([path](QWidget*, const QString&) { return path; });
-    const prt::MsgBoxHandler boxes = prt::SetMessageBoxHandler([](const prt::MsgBoxCall&) { return int(prt::IDOK_); });
     for (auto _ : state) {
         TForm11 window;
-        window.show();
-        for (int i = 0; i < printers; ++i)
-            window.AddPrinterRow(QStringLiteral("Printer %1").arg(i + 1), PrinterAddress(i));
-        window.Button2Click();  // reads the file
-        QCoreApplication::processEvents();
+        run.Prepare(window, printers);
         QEventLoop loop;
         QObject::connect(&window, &TForm11::runEnded, &loop, &QEventLoop::quit);
         QTimer::singleShot(300000, &loop, &QEventLoop::quit);
@@ -246,8 +266,6 @@ void BM_BulkUpdateWindow(benchmark::State& state)
         if (window.IsRunning() || window.FinishedCount() != printers || window.listFailPort->topLevelItemCount() != 0)
             state.SkipWithError("a printer was not updated");
     }
-    prt::SetMessageBoxHandler(boxes);
-    SetDLOpenFileDialog({});
 }
 
 constexpr int kFleet = 1000;
@@ -304,25 +322,14 @@ void BM_FleetStart(benchmark::State& state)
         state.SkipWithError("a simulated printer could not listen");
         return;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fw.gdl"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(prt::sim::SimGdlFileBlock(2048, 2, "APP.BIN", "V1")) <= 2048) {
-            state.SkipWithError("the firmware file could not be written");
-            return;
-        }
+    const WindowRun run(2048);
+    if (!run.ok) {
+        state.SkipWithError("the firmware file could not be written");
+        return;
     }
-    SetDLOpenFileDialog([path](QWidget*, const QString&) { return path; });
-    const prt::MsgBoxHandler boxes = prt::SetMessageBoxHandler([](const prt::MsgBoxCall&) { return int(prt::IDOK_); });
     for (auto _ : state) {
         TForm11 window;
-        window.show();
-        for (int i = 0; i < kFleet; ++i)
-            window.AddPrinterRow(QStringLiteral("Printer %1").arg(i + 1), PrinterAddress(i));
-        window.Button2Click();  // reads the file
-        QCoreApplication::processEvents();
+        run.Prepare(window, kFleet);
         QEventLoop loop;
         QObject::connect(&window, &TForm11::runEnded, &loop, &QEventLoop::quit);
         QTimer::singleShot(600000, &loop, &QEventLoop::quit);
@@ -359,8 +366,6 @@ void BM_FleetStart(benchmark::State& state)
         if (window.IsRunning() || window.FinishedCount() != kFleet || window.listFailPort->topLevelItemCount() != 0)
             state.SkipWithError("a printer was not updated");
     }
-    prt::SetMessageBoxHandler(boxes);
-    SetDLOpenFileDialog({});
 }
 
 } // namespace

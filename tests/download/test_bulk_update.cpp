@@ -163,6 +163,14 @@ protected:
         f.WaitForIdle();
         EXPECT_TRUE(f.btnFW->isEnabled());
     }
+    // Lists `printers` rows where nothing listens (each open is refused) and reads the file.
+    void ListUnreachable(TForm11& f, int printers)
+    {
+        for (int i = 0; i < printers; ++i)
+            ASSERT_TRUE(f.AddPrinterRow(QStringLiteral("P%1").arg(i), QStringLiteral("127.0.1.%1").arg(2 + i)));
+        nextFile = file;
+        f.Button2Click();
+    }
     static QStringList Column(QTreeWidget* list, int column)
     {
         QStringList out;
@@ -343,6 +351,25 @@ TEST_F(BulkWin, AWholeFleetIsListedAndACutScanIsToldInBothLanguages)
     PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
 }
 
+namespace {
+
+// Counts the queued signals an object handles on its thread.
+class QueuedCalls : public QObject {
+public:
+    explicit QueuedCalls(QObject& target) { target.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
 // A fleet's workers are started off the window's thread (making a thread can wait long on
 // a process-wide lock while other workers end), and every printer still runs to its end.
 TEST_F(BulkWin, AFleetIsStartedOffTheWindowThreadAndEveryPrinterEnds)
@@ -350,10 +377,7 @@ TEST_F(BulkWin, AFleetIsStartedOffTheWindowThreadAndEveryPrinterEnds)
     TForm11 f;
     f.show();
     const int printers = 60;
-    for (int i = 0; i < printers; ++i)  // nothing listens there: each open is refused
-        ASSERT_TRUE(f.AddPrinterRow(QStringLiteral("P%1").arg(i), QStringLiteral("127.0.1.%1").arg(2 + i)));
-    nextFile = file;
-    f.Button2Click();
+    ListUnreachable(f, printers);
     const int onWindowThread = BulkStartsOnMainThread();
     f.btnDownloadClick();
     EXPECT_TRUE(f.IsRunning());
@@ -378,28 +402,17 @@ TEST_F(BulkWin, AFleetIsStartedOffTheWindowThreadAndEveryPrinterEnds)
 // reports, which the window then takes in order.
 TEST_F(BulkWin, AFleetsReportsArriveThroughOnePendingCall)
 {
-    struct CallCounter : QObject {
-        int calls = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            calls += e->type() == QEvent::MetaCall ? 1 : 0;
-            return false;
-        }
-    } counter;
     TForm11 f;
     f.show();
     const int printers = 60;
-    for (int i = 0; i < printers; ++i)  // nothing listens there: each open is refused
-        ASSERT_TRUE(f.AddPrinterRow(QStringLiteral("P%1").arg(i), QStringLiteral("127.0.1.%1").arg(2 + i)));
-    nextFile = file;
-    f.Button2Click();
-    f.installEventFilter(&counter);
+    ListUnreachable(f, printers);
+    QueuedCalls calls(f);
     f.btnDownloadClick();
     for (int i = 0; i < 4000 && f.WorkersRunning() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(f.WorkersRunning(), 0);
     f.WaitForIdle();
-    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(calls.count, 1);
     EXPECT_EQ(f.FinishedCount(), printers);
     EXPECT_EQ(Column(f.listFailPort, 0).size(), printers);
     ASSERT_EQ(boxes.calls().size(), size_t(printers + 1)) << "an open-failure box each, then the end box";
@@ -454,24 +467,6 @@ TEST_F(BulkWin, ClosingDuringARunStopsAndJoinsTheWorkers)
     EXPECT_TRUE(boxes.texts().isEmpty()) << "no end box after a stop";
 }
 
-namespace {
-
-// Counts the queued signals an object handles on its thread.
-class QueuedCalls : public QObject {
-public:
-    explicit QueuedCalls(QObject& target) { target.installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MetaCall)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
 
 TEST_F(BulkWin, ARowsProgressReachesTheWindowOnlyWhenItsPercentChanges)
 {

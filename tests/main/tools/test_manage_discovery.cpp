@@ -167,21 +167,31 @@ QStringList FleetNames(int count)
     return out;
 }
 
+// A scan of `count` printers on loopback that answer at once, with short empty waits.
+struct FleetScan {
+    SimUdpResponder responder;
+    TNetDiscovery d;
+    QSignalSpy done{&d, &TNetDiscovery::finished};
+    explicit FleetScan(int count) : responder(Fleet(count), DiscoveryRequest()) { d.IdleMs = 150; }
+    bool Start()
+    {
+        SetDiscoveryTargetOverride(responder.target());
+        const bool started = responder.ok() && d.Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST));
+        SetDiscoveryTargetOverride({});
+        return started;
+    }
+};
+
 } // namespace
 
 // A fleet of 300 is listed whole: only a flood far above any fleet ends a scan early.
 TEST(Discovery, EveryAnswerOfAFleetIsKept)
 {
-    SimUdpResponder responder(Fleet(300), DiscoveryRequest());
-    ASSERT_TRUE(responder.ok());
-    SetDiscoveryTargetOverride(responder.target());
-    TNetDiscovery d;
-    d.IdleMs = 150;
+    FleetScan scan(300);
+    TNetDiscovery& d = scan.d;
     EXPECT_GE(d.MaxReplies, 65536);
-    QSignalSpy done(&d, &TNetDiscovery::finished);
-    ASSERT_TRUE(d.Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST)));
-    ASSERT_TRUE(done.wait(10000));
-    SetDiscoveryTargetOverride({});
+    ASSERT_TRUE(scan.Start());
+    ASSERT_TRUE(scan.done.wait(10000));
     EXPECT_EQ(Names(d.Replies()), FleetNames(300)) << "every answer, in the order it came";
     EXPECT_EQ(d.EndReason(), TDiscoveryEnd::Quiet);
     EXPECT_EQ(d.CutNote("FormDLFile_ScanCutFlood", "FormDLFile_ScanCutTimeLimit"), "") << "nothing to say";
@@ -191,14 +201,11 @@ TEST(Discovery, EveryAnswerOfAFleetIsKept)
 // buffer until the loop reads them: none is dropped.
 TEST(Discovery, AFleetAnsweringWhileTheThreadIsBusyIsKeptWhole)
 {
-    SimUdpResponder responder(Fleet(1000), DiscoveryRequest());
-    ASSERT_TRUE(responder.ok());
-    SetDiscoveryTargetOverride(responder.target());
-    TNetDiscovery d;
-    d.IdleMs = 150;
-    QSignalSpy done(&d, &TNetDiscovery::finished);
-    ASSERT_TRUE(d.Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST)));
-    SetDiscoveryTargetOverride({});
+    FleetScan scan(1000);
+    TNetDiscovery& d = scan.d;
+    SimUdpResponder& responder = scan.responder;
+    QSignalSpy& done = scan.done;
+    ASSERT_TRUE(scan.Start());
     QFile rmemMax(QStringLiteral("/proc/sys/net/core/rmem_max"));
     if (rmemMax.open(QIODevice::ReadOnly) && rmemMax.readAll().trimmed().toLongLong() < 2 * 1024 * 1024)
         GTEST_SKIP() << "the kernel grants no socket a buffer for a thousand answers (net.core.rmem_max)";
