@@ -199,12 +199,17 @@ void TNetDiscovery::ReadPending()
 {
     // A datagram is at most 64 KiB; a reply longer than the buffer is cut, as a datagram read is.
     static constexpr size_t kMaxDatagram = 65536;
+    // At most this many replies in one go: the window goes back to its loop between them
+    // (the socket stays readable, so the rest are read at the next turn).
+    static constexpr int kRepliesPerTurn = 200;
     QByteArray buffer(qsizetype(kMaxDatagram), Qt::Uninitialized);
-    while (FRunning && FSocket >= 0) {
+    for (int taken = 0; taken < kRepliesPerTurn && FRunning && FSocket >= 0; ++taken) {
         const ssize_t n = ::recv(FSocket, buffer.data(), kMaxDatagram, 0);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
+                --taken;
                 continue;
+            }
             break;  // nothing more pending (or an error the idle wait ends)
         }
         const TDiscoveryReply r = ParseDiscoveryReply(buffer.left(qsizetype(n)));
