@@ -6,20 +6,29 @@
 //                        their reports on its thread, a 2 MB and a 200 KB file (goal: at
 //                        most 1.3); also the CPU time the window's thread spends per row,
 //                        which must not grow with the file size
-// Prints the ratios of the medians.
+//   BM_FleetScan         the bulk update window scans 1,000 simulated printers answering
+//                        at once (real waits): the scan's time, the rows listed and the
+//                        longest hold of the window thread
+//   BM_FleetStart        the window starts the update of 1,000 simulated printers (a 2 KB
+//                        file): the longest hold of the window thread while the workers
+//                        are started, and over the whole run (goal: at most 100 ms)
+// Prints the ratios of the medians and the fleet figures.
 //   bench_bulk_update [--benchmark_filter=...]
 #include "BenchSupport.h"
 #include "FormFWAllUpdate.h"
 #include "PrtMsgBox.h"
+#include "PrtTexts.h"
 #include "SimDefaults.h"
 #include "SimFirmware.h"
 #include "SimPrinter.h"
 #include "SimTcpServer.h"
+#include "SimUdpResponder.h"
 #include "mdlDLCommon.h"
 #include "mdlFWAllUpdate.h"
 #include "mdlGDL.h"
 #include "mdlIniRead.h"
 #include "mdlLanguage.h"
+#include "mdlNetDiscovery.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,11 +39,13 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,9 +80,60 @@ double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// 127.0.0.2 ... 127.0.0.251, then 127.0.1.2 ... (250 printers to a third part).
 QString PrinterAddress(int i)
 {
-    return QStringLiteral("127.0.0.%1").arg(2 + i);
+    return QStringLiteral("127.0.%1.%2").arg(i / 250).arg(2 + i % 250);
+}
+
+// The longest time the window thread spent away from its event loop: a precise 1 ms timer
+// on that thread notes the largest gap between its ticks (less the 1 ms it waits anyway),
+// and the most processor time the thread used within one gap (the work it did in one go;
+// on a busy machine the gap also holds the time others had the processor).
+class HoldMeter {
+public:
+    HoldMeter()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        longestNs_ = 0;
+        longestCpu_ = 0;
+        clock_.start();
+        last_ = 0;
+        lastCpu_ = ThreadCpuSeconds();
+        timer_.start();
+    }
+    // Counts a gap up to now as well (a hold that has just ended).
+    void Tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        const double cpu = ThreadCpuSeconds();
+        longestNs_ = std::max(longestNs_, now - last_ - 1000000);
+        longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
+        last_ = now;
+        lastCpu_ = cpu;
+    }
+    double LongestMs() const { return double(longestNs_) / 1e6; }
+    double LongestCpuMs() const { return longestCpu_ * 1e3; }
+    void Stop() { timer_.stop(); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longestNs_ = 0;
+    double lastCpu_ = 0;
+    double longestCpu_ = 0;
+};
+
+std::map<std::string, std::vector<double>>& Fleet()
+{
+    static std::map<std::string, std::vector<double>> t;
+    return t;
 }
 
 // `printers` simulated printers on 127.0.0.2 ... sharing one TCP port, which the workers
@@ -100,6 +162,37 @@ struct SimPrinters {
         return true;
     }
     ~SimPrinters() { SetBulkUpdateTcpPortOverride(0); }
+};
+
+// A firmware file with a body of `bytes` that the window's file dialog picks, and every box
+// answered OK, for as long as this lives.
+struct WindowRun {
+    QTemporaryDir dir;
+    QString path;
+    prt::MsgBoxHandler boxes;
+    bool ok = false;
+    explicit WindowRun(uint32_t bytes) : path(dir.filePath(QStringLiteral("fw.gdl")))
+    {
+        QFile file(path);
+        ok = file.open(QIODevice::WriteOnly) &&
+             file.write(prt::sim::SimGdlFileBlock(bytes, 2, "APP.BIN", "V1")) > qint64(bytes);
+        SetDLOpenFileDialog([p = path](QWidget*, const QString&) { return p; });
+        boxes = prt::SetMessageBoxHandler([](const prt::MsgBoxCall&) { return int(prt::IDOK_); });
+    }
+    ~WindowRun()
+    {
+        prt::SetMessageBoxHandler(boxes);
+        SetDLOpenFileDialog({});
+    }
+    // Shows the window with `printers` rows and the file read.
+    void Prepare(TForm11& window, int printers) const
+    {
+        window.show();
+        for (int i = 0; i < printers; ++i)
+            window.AddPrinterRow(QStringLiteral("Printer %1").arg(i + 1), PrinterAddress(i));
+        window.Button2Click();
+        QCoreApplication::processEvents();
+    }
 };
 
 void BM_BulkUpdate(benchmark::State& state)
@@ -149,25 +242,14 @@ void BM_BulkUpdateWindow(benchmark::State& state)
         state.SkipWithError("a simulated printer could not listen");
         return;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fw.gdl"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(prt::sim::SimGdlFileBlock(uint32_t(kb) * 1024, 2, "APP.BIN", "V1")) < kb * 1024) {
-            state.SkipWithError("the firmware file could not be written");
-            return;
-        }
+    const WindowRun run(uint32_t(kb) * 1024);
+    if (!run.ok) {
+        state.SkipWithError("the firmware file could not be written");
+        return;
     }
-    SetDLOpenFileDialog([path](QWidget*, const QString&) { return path; });
-    const prt::MsgBoxHandler boxes = prt::SetMessageBoxHandler([](const prt::MsgBoxCall&) { return int(prt::IDOK_); });
     for (auto _ : state) {
         TForm11 window;
-        window.show();
-        for (int i = 0; i < printers; ++i)
-            window.AddPrinterRow(QStringLiteral("Printer %1").arg(i + 1), PrinterAddress(i));
-        window.Button2Click();  // reads the file
-        QCoreApplication::processEvents();
+        run.Prepare(window, printers);
         QEventLoop loop;
         QObject::connect(&window, &TForm11::runEnded, &loop, &QEventLoop::quit);
         QTimer::singleShot(300000, &loop, &QEventLoop::quit);
@@ -184,12 +266,112 @@ void BM_BulkUpdateWindow(benchmark::State& state)
         if (window.IsRunning() || window.FinishedCount() != printers || window.listFailPort->topLevelItemCount() != 0)
             state.SkipWithError("a printer was not updated");
     }
-    prt::SetMessageBoxHandler(boxes);
-    SetDLOpenFileDialog({});
+}
+
+constexpr int kFleet = 1000;
+
+// A discovery reply of eight lines: the address first, the bulk update's name last.
+QByteArray FleetReply(int i)
+{
+    return PrinterAddress(i).toLatin1() + "\r\nP\r\n2\r\n3\r\n4\r\n5\r\n6\r\nPrinter " + QByteArray::number(i + 1);
+}
+
+void BM_FleetScan(benchmark::State& state)
+{
+    std::vector<prt::sim::SimUdpResponder::Printer> printers;
+    for (int i = 0; i < kFleet; ++i)
+        printers.push_back({FleetReply(i), 0});
+    prt::sim::SimUdpResponder responder(printers, DiscoveryRequest());
+    if (!responder.ok()) {
+        state.SkipWithError("the responder could not listen");
+        return;
+    }
+    SetDiscoveryTargetOverride(responder.target());
+    for (auto _ : state) {
+        TForm11 window;
+        window.show();
+        QCoreApplication::processEvents();
+        HoldMeter hold;
+        hold.Start();
+        QElapsedTimer t;
+        t.start();
+        window.btnFWClick();
+        QEventLoop loop;
+        QObject::connect(window.IdUDPClient1, &TNetDiscovery::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        hold.Tick();
+        hold.Stop();
+        const double s = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        const int rows = window.lvPortList->topLevelItemCount();
+        Fleet()["scan s"].push_back(s);
+        Fleet()["scan rows"].push_back(rows);
+        Fleet()["scan hold ms"].push_back(hold.LongestMs());
+        Fleet()["scan hold cpu ms"].push_back(hold.LongestCpuMs());
+        state.counters["rows"] = rows;
+        state.counters["hold_ms"] = hold.LongestMs();
+    }
+    SetDiscoveryTargetOverride({});
+}
+
+void BM_FleetStart(benchmark::State& state)
+{
+    SimPrinters sim;
+    if (!sim.Start(kFleet, true)) {
+        state.SkipWithError("a simulated printer could not listen");
+        return;
+    }
+    const WindowRun run(2048);
+    if (!run.ok) {
+        state.SkipWithError("the firmware file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        TForm11 window;
+        run.Prepare(window, kFleet);
+        QEventLoop loop;
+        QObject::connect(&window, &TForm11::runEnded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        HoldMeter hold;
+        hold.Start();
+        QElapsedTimer t;
+        t.start();
+        window.btnDownloadClick();
+        // the start: until every row has left Ready (its worker runs)
+        double startHold = -1;
+        const QString ready = prt::LangText(QStringLiteral("FormDownloadStatus_Ready"));
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (startHold >= 0)
+                return;
+            for (int i = 0; i < window.lvPortList->topLevelItemCount(); ++i)
+                if (window.lvPortList->topLevelItem(i)->text(2) == ready)
+                    return;
+            hold.Tick();
+            startHold = hold.LongestMs();
+        });
+        poll.start(20);
+        loop.exec();
+        hold.Tick();
+        hold.Stop();
+        const double s = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        Fleet()["start hold ms"].push_back(startHold);
+        Fleet()["run hold ms"].push_back(hold.LongestMs());
+        Fleet()["run hold cpu ms"].push_back(hold.LongestCpuMs());
+        Fleet()["run s"].push_back(s);
+        state.counters["start_hold_ms"] = startHold;
+        state.counters["run_hold_ms"] = hold.LongestMs();
+        if (window.IsRunning() || window.FinishedCount() != kFleet || window.listFailPort->topLevelItemCount() != 0)
+            state.SkipWithError("a printer was not updated");
+    }
 }
 
 } // namespace
 
+BENCHMARK(BM_FleetScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FleetStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BulkUpdate)->Arg(1)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BulkUpdateWindow)
     ->Args({1, 2048})
@@ -226,6 +408,19 @@ int main(int argc, char** argv)
             std::printf("bulk update window, %d KB, window thread CPU per row (medians): %.2f ms with 1 printer, "
                         "%.2f ms with 20\n",
                         kb, c1 * 1000, c20 * 1000);
+    }
+    if (!Fleet()["scan s"].empty())
+        std::printf("scan of %d answers (medians): %.2f s, %.0f rows listed, longest hold of the window thread %.1f ms "
+                    "(its own work in one go at most %.1f ms)\n",
+                    kFleet, Median(Fleet()["scan s"]), Median(Fleet()["scan rows"]), Median(Fleet()["scan hold ms"]),
+                    Median(Fleet()["scan hold cpu ms"]));
+    if (!Fleet()["run s"].empty()) {
+        const auto& runs = Fleet()["run hold ms"];
+        std::printf("start of %d printers (medians): longest hold of the window thread %.1f ms while they start, "
+                    "%.1f ms over the whole run of %.1f s (worst run %.1f ms; goal: at most 100 ms); its own work in "
+                    "one go at most %.1f ms\n",
+                    kFleet, Median(Fleet()["start hold ms"]), Median(runs), Median(Fleet()["run s"]),
+                    *std::max_element(runs.begin(), runs.end()), Median(Fleet()["run hold cpu ms"]));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "mdlNetDiscovery.h"
 
 #include "PrtPort.h"
+#include "PrtTexts.h"
 
 #include <QSocketNotifier>
 #include <QStringConverter>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Asked of the kernel for the scan's socket (it may grant less).
+constexpr int kReceiveBufferBytes = 4 << 20;
 
 QString& TargetOverride()
 {
@@ -108,7 +112,7 @@ TNetDiscovery::TNetDiscovery(QObject* parent) : QObject(parent)
     connect(FIdle, &QTimer::timeout, this, [this] { IdleTimeout(); });
     FTotal = new QTimer(this);
     FTotal->setSingleShot(true);
-    connect(FTotal, &QTimer::timeout, this, [this] { Finish(); });
+    connect(FTotal, &QTimer::timeout, this, [this] { Finish(TDiscoveryEnd::TimeLimit); });
 }
 
 TNetDiscovery::~TNetDiscovery()
@@ -135,6 +139,7 @@ bool TNetDiscovery::Start(const TDiscoveryTarget& target)
     Cancel();
     FReplies.clear();
     FEmpty = 0;
+    FEnd = TDiscoveryEnd::None;
     CloseSocket();
     FRunning = true;
     // A datagram on the local network, sent straight from the socket (never through a proxy).
@@ -147,9 +152,13 @@ bool TNetDiscovery::Start(const TDiscoveryTarget& target)
     if (FSocket < 0 || !ParseIPv4(target.Host, &host)
         || ::setsockopt(FSocket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0
         || ::bind(FSocket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        Finish();
+        Finish(TDiscoveryEnd::Failed);
         return false;
     }
+    // A fleet answers at once: the default buffer holds some 256 small datagrams, and the
+    // rest of a burst that comes while the window thread is busy would be dropped.
+    const int buffer = kReceiveBufferBytes;
+    ::setsockopt(FSocket, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     FNotifier = new QSocketNotifier(FSocket, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, [this] { ReadPending(); });
     const QByteArray request = DiscoveryRequest();
@@ -163,7 +172,7 @@ bool TNetDiscovery::Start(const TDiscoveryTarget& target)
                         sizeof to);
     while (sent < 0 && errno == EINTR);
     if (sent != request.size()) {
-        Finish();
+        Finish(TDiscoveryEnd::Failed);
         return false;
     }
     FIdle->start(IdleMs);
@@ -171,22 +180,36 @@ bool TNetDiscovery::Start(const TDiscoveryTarget& target)
     return true;
 }
 
+int TNetDiscovery::ReceiveBufferBytes() const
+{
+    int bytes = 0;
+    socklen_t len = sizeof bytes;
+    if (FSocket < 0 || ::getsockopt(FSocket, SOL_SOCKET, SO_RCVBUF, &bytes, &len) != 0)
+        return 0;
+    return bytes;
+}
+
 void TNetDiscovery::Cancel()
 {
     if (FRunning)
-        Finish();
+        Finish(TDiscoveryEnd::Cancelled);
 }
 
 void TNetDiscovery::ReadPending()
 {
     // A datagram is at most 64 KiB; a reply longer than the buffer is cut, as a datagram read is.
     static constexpr size_t kMaxDatagram = 65536;
+    // At most this many replies in one go: the window goes back to its loop between them
+    // (the socket stays readable, so the rest are read at the next turn).
+    static constexpr int kRepliesPerTurn = 200;
     QByteArray buffer(qsizetype(kMaxDatagram), Qt::Uninitialized);
-    while (FRunning && FSocket >= 0) {
+    for (int taken = 0; taken < kRepliesPerTurn && FRunning && FSocket >= 0; ++taken) {
         const ssize_t n = ::recv(FSocket, buffer.data(), kMaxDatagram, 0);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
+                --taken;
                 continue;
+            }
             break;  // nothing more pending (or an error the idle wait ends)
         }
         const TDiscoveryReply r = ParseDiscoveryReply(buffer.left(qsizetype(n)));
@@ -194,7 +217,7 @@ void TNetDiscovery::ReadPending()
         FEmpty = 0;
         emit replyReceived(r);
         if (FReplies.size() >= MaxReplies) {
-            Finish();
+            Finish(TDiscoveryEnd::Flood);
             return;
         }
     }
@@ -208,19 +231,37 @@ void TNetDiscovery::IdleTimeout()
         return;
     ++FEmpty;
     if (FEmpty >= EmptyReceivesToEnd) {
-        Finish();
+        Finish(TDiscoveryEnd::Quiet);
         return;
     }
     FIdle->start(IdleMs);
 }
 
-void TNetDiscovery::Finish()
+void TNetDiscovery::Finish(TDiscoveryEnd reason)
 {
     if (!FRunning)
         return;
     FRunning = false;
+    FEnd = reason;
     FIdle->stop();
     FTotal->stop();
     CloseSocket();
     emit finished();
+}
+
+QString TNetDiscovery::CutNote(const QString& floodKey, const QString& timeKey) const
+{
+    const auto fill = [](const QString& key, qsizetype n) {
+        QString text = prt::LangText(key);
+        const qsizetype at = text.indexOf(QLatin1String("{0}"));
+        return at < 0 ? text : text.replace(at, 3, QString::number(n));
+    };
+    switch (FEnd) {
+    case TDiscoveryEnd::Flood:
+        return fill(floodKey, FReplies.size());
+    case TDiscoveryEnd::TimeLimit:
+        return fill(timeKey, (TotalLimitMs + 999) / 1000);
+    default:
+        return {};
+    }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Network printer discovery: one UDP datagram getval "printer_message" (24 bytes, no
 // command prefix, no line end) to the broadcast address, then every reply is collected
-// until three receive waits of one second each came back empty in a row (or 256 replies,
-// or 30 seconds in all). The loop is asynchronous (readyRead and an idle timer), so the
-// window that runs it stays alive; finished() is emitted once.
+// until three receive waits of one second each came back empty in a row. Every reply is
+// kept: only a flood far above any fleet (MaxReplies) or 30 seconds in all end a scan
+// early, and EndReason() tells the window so. The loop is asynchronous (readyRead and an
+// idle timer), so the window that runs it stays alive; finished() is emitted once.
 //
 // Reply: lines separated by CR LF, counted from 0: line 0 the printer's IPv4 address,
 // line 1 its name in the printer list, line 7 its name in the bulk firmware update.
@@ -59,6 +60,16 @@ TDiscoveryTarget DiscoveryTarget(uint16_t defaultPort);
 // Empty text clears the override.
 void SetDiscoveryTargetOverride(const QString& hostAndPort);
 
+// How a scan ended.
+enum class TDiscoveryEnd {
+    None,       // not ended yet
+    Quiet,      // three empty waits after the last reply (the normal end)
+    Flood,      // MaxReplies replies came: the rest were not taken
+    TimeLimit,  // TotalLimitMs passed while replies still came
+    Cancelled,  // the window stopped it
+    Failed,     // the socket could not be bound or the request not sent
+};
+
 class TNetDiscovery : public QObject {
     Q_OBJECT
 public:
@@ -68,7 +79,8 @@ public:
     // Waits (ms) of the loop: one empty receive, and the whole scan. Tests shorten them.
     int IdleMs = 1000;
     int EmptyReceivesToEnd = 3;
-    int MaxReplies = 256;
+    // Guards only against a flood: no fleet comes near it.
+    int MaxReplies = 65536;
     int TotalLimitMs = 30000;
 
     // Sends the request to target and starts collecting. False when the socket could not
@@ -79,6 +91,13 @@ public:
     const QList<TDiscoveryReply>& Replies() const { return FReplies; }
     // Empty receive waits counted since the last reply (3 at a normal end).
     int EmptyReceives() const { return FEmpty; }
+    TDiscoveryEnd EndReason() const { return FEnd; }
+    // The receive buffer the kernel granted the running scan's socket (0 when none).
+    int ReceiveBufferBytes() const;
+    // The note a window shows when the flood guard or the time limit cut the scan short:
+    // the text of floodKey with "{0}" the number of replies taken, or of timeKey with "{0}"
+    // the limit in seconds; empty after any other end.
+    QString CutNote(const QString& floodKey, const QString& timeKey) const;
 
 signals:
     void replyReceived(const TDiscoveryReply& reply);
@@ -87,7 +106,7 @@ signals:
 private:
     void ReadPending();
     void IdleTimeout();
-    void Finish();
+    void Finish(TDiscoveryEnd reason);
     void CloseSocket();
 
     int FSocket = -1;  // an IPv4 datagram socket, -1 when closed
@@ -97,4 +116,5 @@ private:
     QList<TDiscoveryReply> FReplies;
     int FEmpty = 0;
     bool FRunning = false;
+    TDiscoveryEnd FEnd = TDiscoveryEnd::None;
 };

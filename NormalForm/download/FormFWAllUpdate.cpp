@@ -77,6 +77,10 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent), stop_(std::make_shared<TBul
     lvPortList->setColumnWidth(ColAddress, 120);
     lvPortList->setColumnWidth(ColStatus, 110);
     v->addWidget(lvPortList);
+    lblScanNote = DLMake<QLabel>(this, "lblScanNote");
+    lblScanNote->setWordWrap(true);
+    lblScanNote->hide();
+    v->addWidget(lblScanNote);
 
     gpbSelectFile = DLMake<QGroupBox>(this, "gpbSelectFile");
     auto* g = new QGridLayout(gpbSelectFile);
@@ -124,6 +128,10 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent), stop_(std::make_shared<TBul
         row.Execute();
     });
     connect(IdUDPClient1, &TNetDiscovery::finished, this, [this] {
+        const QString note = IdUDPClient1->CutNote(QStringLiteral("FormDownloadScanCutFlood"),
+                                                   QStringLiteral("FormDownloadScanCutTimeLimit"));
+        lblScanNote->setText(note);
+        lblScanNote->setVisible(!note.isEmpty());
         // a short pause before the next scan may start
         QTimer::singleShot(ScanEndDelayMs, this, [this] {
             scanPause_ = false;
@@ -197,6 +205,10 @@ void TForm11::btnFWClick()
     if (running_ || IsScanning())
         return;
     lvPortList->clear();
+    rowsById_.clear();
+    addresses_.clear();
+    lblScanNote->clear();
+    lblScanNote->hide();
     scanPause_ = true;
     SetRunning(false);
     IdUDPClient1->Start(DiscoveryTarget(DISCOVERY_PORT_BULK_UPDATE));
@@ -204,12 +216,13 @@ void TForm11::btnFWClick()
 
 bool TForm11::AddPrinterRow(const QString& caption, const QString& address)
 {
-    for (int i = 0; i < lvPortList->topLevelItemCount(); ++i)
-        if (lvPortList->topLevelItem(i)->text(ColAddress) == address)
-            return false;
+    if (addresses_.contains(address))
+        return false;
+    addresses_.insert(address);
     auto* item = new QTreeWidgetItem(lvPortList);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(ColName, Qt::Checked);
+    rowsById_.insert(nextRowId_, item);
     item->setData(ColName, kRowIdRole, nextRowId_++);
     item->setText(ColName, caption);
     item->setText(ColAddress, address);
@@ -220,12 +233,7 @@ bool TForm11::AddPrinterRow(const QString& caption, const QString& address)
 
 QTreeWidgetItem* TForm11::RowOf(int rowId) const
 {
-    for (int i = 0; i < lvPortList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvPortList->topLevelItem(i);
-        if (item->data(ColName, kRowIdRole).toInt() == rowId)
-            return item;
-    }
-    return nullptr;
+    return rowsById_.value(rowId, nullptr);
 }
 
 bool TForm11::LoadFirmware(const QString& path)
@@ -279,24 +287,35 @@ void TForm11::btnDownloadClick()
     StopWorkers();  // joins the ended workers of the last run
     stop_->Reset();
     finished_ = 0;
-    started_ = 0;
+    started_ = rows;
     SetRunning(true);
+    // Making the workers' objects is quick; their threads are made by the launcher.
+    threads_.reserve(size_t(rows));
+    std::vector<TUpdateFWThread*> workers;
+    workers.reserve(size_t(rows));
     for (int i = 0; i < rows; ++i) {
         QTreeWidgetItem* row = lvPortList->topLevelItem(i);
         auto worker = std::make_unique<TUpdateFWThread>(firmware_, stop_);
         worker->SetItemIndex(row->data(ColName, kRowIdRole).toInt());
         worker->SetAddress(row->text(ColAddress));
         worker->SetPrinterName(row->text(ColName));
-        connect(worker.get(), &TUpdateFWThread::downloading, this, &TForm11::OnDownloading, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::progress, this, &TForm11::OnProgress, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::endPhase, this, &TForm11::OnEndPhase, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::openFailed, this, &TForm11::OnOpenFailed, Qt::QueuedConnection);
-        connect(worker.get(), &TUpdateFWThread::ended, this, &TForm11::OnEnded, Qt::QueuedConnection);
+        // called on the worker's thread: each only adds a report
+        TUpdateFWThread* w = worker.get();
+        connect(w, &TUpdateFWThread::downloading, w, [this](int id) { Report({TReport::Downloading, id, 0, 0}); },
+                Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::progress, w,
+                [this](int id, qint64 total, qint64 chunks) { Report({TReport::Progress, id, total, chunks}); },
+                Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::endPhase, w, [this](int id) { Report({TReport::EndPhase, id, 0, 0}); },
+                Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::openFailed, w,
+                [this](int id, int code) { Report({TReport::OpenFailed, id, code, 0}); }, Qt::DirectConnection);
+        connect(w, &TUpdateFWThread::ended, w, [this](int id, int result) { Report({TReport::Ended, id, result, 0}); },
+                Qt::DirectConnection);
+        workers.push_back(worker.get());
         threads_.push_back(std::move(worker));
     }
-    started_ = static_cast<int>(threads_.size());
-    for (auto& worker : threads_)
-        worker->start();
+    launcher_.Launch(std::move(workers), stop_);
 }
 
 void TForm11::SetRowState(QTreeWidgetItem* row, TRowState state)
@@ -317,6 +336,61 @@ void TForm11::SetRowState(QTreeWidgetItem* row, TRowState state)
         row->setText(ColStatus, failText_);
         break;
     }
+}
+
+void TForm11::Report(const TReport& report)
+{
+    bool post = false;
+    {
+        std::lock_guard lock(reportsMutex_);
+        reports_.push_back(report);
+        post = !takePosted_;
+        takePosted_ = true;
+    }
+    if (post)
+        QMetaObject::invokeMethod(this, [this] { TakeReports(); }, Qt::QueuedConnection);
+}
+
+void TForm11::TakeReports()
+{
+    for (;;) {
+        TReport r;
+        {
+            std::lock_guard lock(reportsMutex_);
+            if (reports_.empty()) {
+                takePosted_ = false;
+                return;
+            }
+            r = reports_.front();
+            reports_.pop_front();
+        }
+        ++reportsTaken_;
+        switch (r.kind) {
+        case TReport::Downloading:
+            OnDownloading(r.rowId);
+            break;
+        case TReport::Progress:
+            OnProgress(r.rowId, r.a, r.b);
+            break;
+        case TReport::EndPhase:
+            OnEndPhase(r.rowId);
+            break;
+        case TReport::OpenFailed:
+            OnOpenFailed(r.rowId, int(r.a));
+            break;
+        case TReport::Ended:
+            OnEnded(r.rowId, int(r.a));
+            break;
+        }
+    }
+}
+
+int TForm11::WorkersRunning() const
+{
+    int n = 0;
+    for (const auto& worker : threads_)
+        n += worker->isFinished() ? 0 : 1;
+    return n;
 }
 
 void TForm11::OnDownloading(int rowId)
@@ -369,6 +443,7 @@ void TForm11::CheckAllDone()
 {
     if (!running_ || finished_ != started_)
         return;
+    launcher_.Join();  // it has started the last one
     for (auto& worker : threads_)
         worker->wait();  // each has sent its last signal
     threads_.clear();
@@ -382,6 +457,7 @@ void TForm11::StopWorkers()
 {
     if (!threads_.empty()) {
         stop_->Stop();
+        launcher_.Join();  // no worker starts after this
         for (auto& worker : threads_)
             worker->wait();
         threads_.clear();
@@ -405,6 +481,11 @@ void TForm11::done(int result)
     IdUDPClient1->Cancel();
     StopWorkers();
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    {
+        std::lock_guard lock(reportsMutex_);  // every worker is joined: what is left is dropped
+        reports_.clear();
+        takePosted_ = false;
+    }
     if (FWAllUpdateForm() == this)
         ::SetFWAllUpdateForm(nullptr);
     QDialog::done(result);

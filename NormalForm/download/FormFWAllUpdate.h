@@ -4,7 +4,9 @@
 // updates it over its own connection. Each row shows its state and progress; failed
 // printers are listed below; one box tells when every started printer has ended.
 //
-// During a run the scan, the file choice, the start and Close are off. Closing the window
+// The start hands the workers to a launcher that starts them off the window's thread, so
+// that the window keeps answering while a whole fleet starts. During a run the scan, the
+// file choice, the start and Close are off. Closing the window
 // (title bar, Escape) stops the workers, joins them and clears the window pointer the
 // main window handed over.
 #include "mdlFWAllUpdate.h"
@@ -12,7 +14,10 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QGroupBox;
@@ -53,6 +58,8 @@ public:
     ~TForm11() override;
 
     QTreeWidget* lvPortList = nullptr;
+    // Under the list: says when the flood guard or the time limit cut the scan short.
+    QLabel* lblScanNote = nullptr;
     QPushButton* btnFW = nullptr;
     QGroupBox* gpbSelectFile = nullptr;
     QLabel* lblSelectFile = nullptr;
@@ -84,6 +91,7 @@ public:
     bool IsScanning() const;
     bool IsRunning() const { return running_; }
     int FinishedCount() const { return finished_; }
+    // Printers of the current run.
     int StartedCount() const { return started_; }
     std::shared_ptr<const prt::dl::TGDLFile> Firmware() const { return firmware_; }
     // The row of a stable id (null when gone).
@@ -93,6 +101,10 @@ public:
     void WaitForIdle();
     // Stops the run and joins the workers.
     void StopWorkers();
+    // Workers of the run whose thread has not ended yet (any thread may ask).
+    int WorkersRunning() const;
+    // Workers' reports taken by the window so far.
+    int ReportsTaken() const { return reportsTaken_; }
 
 signals:
     void runEnded();
@@ -103,6 +115,17 @@ protected:
 private:
     void SetRunning(bool running);
     void SetRowState(QTreeWidgetItem* row, TRowState state);
+    // The workers' reports, in the order they came: a worker adds one on its own thread
+    // (and posts a call to take them when none is pending); the window takes them on its
+    // thread one at a time, so that a fleet posts few calls. While a box shown for one of
+    // them is open, the rest wait for it (boxes come one after another).
+    struct TReport {
+        enum Kind { Downloading, Progress, EndPhase, OpenFailed, Ended } kind;
+        int rowId;
+        qint64 a, b;
+    };
+    void Report(const TReport& report);
+    void TakeReports();
     void OnDownloading(int rowId);
     void OnProgress(int rowId, qint64 total, qint64 chunks);
     void OnEndPhase(int rowId);
@@ -117,6 +140,14 @@ private:
     QString firmwarePath_;
     std::shared_ptr<prt::dl::TBulkStop> stop_;
     std::vector<std::unique_ptr<prt::dl::TUpdateFWThread>> threads_;
+    prt::dl::TBulkLauncher launcher_;
+    std::mutex reportsMutex_;
+    std::deque<TReport> reports_;
+    bool takePosted_ = false;
+    int reportsTaken_ = 0;
+    // Rows by stable id, and the addresses listed (a fleet's reports find their row at once).
+    QHash<int, QTreeWidgetItem*> rowsById_;
+    QSet<QString> addresses_;
     int nextRowId_ = 1;
     int started_ = 0;
     int finished_ = 0;

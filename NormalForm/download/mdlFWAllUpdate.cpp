@@ -6,6 +6,8 @@
 #include "mdlNetDiscovery.h"
 #include "mdlPrinterLib_TSPL.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 
@@ -14,6 +16,8 @@ namespace prt::dl {
 namespace {
 
 std::atomic<uint16_t> g_tcpPortOverride{0};
+
+std::atomic<int> g_startsOnMainThread{0};
 
 std::mutex g_sleeperMutex;
 std::function<void(uint32_t)> g_testSleeper;
@@ -260,6 +264,36 @@ TBulkResult TUpdateFWThread::UpdateFirmware()
     default:
         return finish(stop_->Stopped() ? TBulkResult::Stopped : TBulkResult::Failed);
     }
+}
+
+void TUpdateFWThread::Launch()
+{
+    if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+        ++g_startsOnMainThread;
+    start();
+}
+
+int BulkStartsOnMainThread()
+{
+    return g_startsOnMainThread.load();
+}
+
+void TBulkLauncher::Launch(std::vector<TUpdateFWThread*> workers, std::shared_ptr<TBulkStop> stop)
+{
+    Join();
+    thread_ = std::thread([workers = std::move(workers), stop = std::move(stop)] {
+        for (TUpdateFWThread* worker : workers) {
+            if (stop->Stopped())
+                return;
+            worker->Launch();
+        }
+    });
+}
+
+void TBulkLauncher::Join()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void TUpdateFWThread::run()

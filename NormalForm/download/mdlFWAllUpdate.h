@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace prt::dl {
 
@@ -94,6 +96,10 @@ public:
     int ItemIndex() const { return rowId_; }
     const QString& PrinterName() const { return printerName_; }
 
+    // Starts the thread (as start() does), counting the starts made on the application's
+    // main thread (see BulkStartsOnMainThread).
+    void Launch();
+
     // One printer's update (the thread body; tests may call it directly).
     TBulkResult UpdateFirmware();
     // Writes the do frame on the own handle: -1 when the write fails, else 0.
@@ -132,6 +138,25 @@ private:
     prt::sdk::Handle handle_ = 0;
     int finalReads_ = 0;
 };
+
+// Starts a run's workers on a thread of its own, in the order handed over, and stops
+// starting once the run's stop flag is set. Making a thread waits on a process-wide lock
+// that a fleet's ending workers hold while they give their stacks back, so the window's
+// thread never makes a worker's thread itself: it only hands the workers over.
+class TBulkLauncher {
+public:
+    ~TBulkLauncher() { Join(); }
+    // Joins the last hand-over first. The workers must outlive the launch (Join).
+    void Launch(std::vector<TUpdateFWThread*> workers, std::shared_ptr<TBulkStop> stop);
+    // Waits until every worker handed over is started, or the stop flag ended the launch.
+    void Join();
+
+private:
+    std::thread thread_;
+};
+
+// Workers started (Launch) on the application's main thread so far.
+int BulkStartsOnMainThread();
 
 // Tests: replaces the workers' waits (null: the real, stoppable waits).
 void SetBulkUpdateSleeperForTests(std::function<void(uint32_t ms)> sleeper);

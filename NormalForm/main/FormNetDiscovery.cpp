@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,7 +23,7 @@ QString T(const char* key)
 TForm13::TForm13(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form13"));
-    resize(430, 300);
+    resize(430, 340);
     lvPortList = new QTreeWidget(this);
     lvPortList->setObjectName(QStringLiteral("lvPortList"));
     lvPortList->setGeometry(8, 8, 414, 240);
@@ -33,15 +34,21 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent)
     lvPortList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvPortList->setColumnWidth(0, 28);
     lvPortList->setColumnWidth(1, 230);
+    lblScanNote = new QLabel(this);
+    lblScanNote->setObjectName(QStringLiteral("lblScanNote"));
+    lblScanNote->setGeometry(8, 252, 414, 40);
+    lblScanNote->setWordWrap(true);
+    lblScanNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblScanNote->hide();
     btnFW = new QPushButton(this);
     btnFW->setObjectName(QStringLiteral("btnFW"));
-    btnFW->setGeometry(8, 258, 130, 32);
+    btnFW->setGeometry(8, 298, 130, 32);
     btnOpen = new QPushButton(this);
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
-    btnOpen->setGeometry(200, 258, 106, 32);
+    btnOpen->setGeometry(200, 298, 106, 32);
     btnClose = new QPushButton(this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(316, 258, 106, 32);
+    btnClose->setGeometry(316, 298, 106, 32);
 
     setWindowTitle(T("FormDLFile_btnIPMessage"));
     btnFW->setText(T("FormDLFile_btnScanPrinter"));
@@ -70,11 +77,17 @@ void TForm13::btnFWClick()
 {
     btnFW->setEnabled(false);
     lvPortList->clear();
+    lblScanNote->clear();
+    lblScanNote->hide();
     FDiscovery->Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST));
 }
 
 void TForm13::ScanFinished()
 {
+    const QString note =
+        FDiscovery->CutNote(QStringLiteral("FormDLFile_ScanCutFlood"), QStringLiteral("FormDLFile_ScanCutTimeLimit"));
+    lblScanNote->setText(note);
+    lblScanNote->setVisible(!note.isEmpty());
     QTimer::singleShot(AfterScanMs, this, [this] {
         btnFW->setEnabled(true);
         emit scanEnded();

@@ -3,10 +3,12 @@
 // and address); the operator marks one and presses OK. The chosen address goes back
 // through gChosenPrinterAddress, which each caller empties before showing the window.
 // The scan runs asynchronously: the window stays responsive and is never freed while a
-// handler of it runs (closing cancels the scan).
+// handler of it runs (closing cancels the scan). When the flood guard or the time limit
+// cut a scan short, lblScanNote says so under the list.
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class TNetDiscovery;
@@ -29,6 +31,7 @@ public:
     int AfterScanMs = 500;
 
     QTreeWidget* lvPortList = nullptr;
+    QLabel* lblScanNote = nullptr;
     QPushButton* btnFW = nullptr;
     QPushButton* btnOpen = nullptr;
     QPushButton* btnClose = nullptr;

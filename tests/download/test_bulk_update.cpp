@@ -163,6 +163,14 @@ protected:
         f.WaitForIdle();
         EXPECT_TRUE(f.btnFW->isEnabled());
     }
+    // Lists `printers` rows where nothing listens (each open is refused) and reads the file.
+    void ListUnreachable(TForm11& f, int printers)
+    {
+        for (int i = 0; i < printers; ++i)
+            ASSERT_TRUE(f.AddPrinterRow(QStringLiteral("P%1").arg(i), QStringLiteral("127.0.1.%1").arg(2 + i)));
+        nextFile = file;
+        f.Button2Click();
+    }
     static QStringList Column(QTreeWidget* list, int column)
     {
         QStringList out;
@@ -297,6 +305,120 @@ TEST_F(BulkWin, FileChoiceAndStartNeedPrintersAndAGoodFile)
     EXPECT_EQ(SimFirmware(printerA).dfuCount, 0) << "nothing sent";
 }
 
+// A fleet of 300 is listed whole; a scan cut by the flood guard or by the time limit says
+// so under the list, in English and in Chinese, and the next scan takes the note away.
+TEST_F(BulkWin, AWholeFleetIsListedAndACutScanIsToldInBothLanguages)
+{
+    std::vector<SimUdpResponder::Printer> fleet;
+    for (int i = 0; i < 300; ++i)
+        fleet.push_back({Reply("127.0." + QByteArray::number(1 + i / 250) + "." + QByteArray::number(2 + i % 250),
+                               "Printer " + QByteArray::number(i + 1)),
+                         0});
+    auto responder = Responder(fleet);
+    for (const char* section : {"1033", "2052"}) {
+        SCOPED_TRACE(section);
+        PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QString::fromLatin1(section));
+        TForm11 f;
+        f.show();
+        Scan(f);
+        ASSERT_EQ(f.lvPortList->topLevelItemCount(), 300) << "every printer that answered";
+        EXPECT_EQ(f.lvPortList->topLevelItem(299)->text(0), "Printer 300");
+        EXPECT_FALSE(f.lblScanNote->isVisible()) << "a whole scan has nothing to say";
+
+        f.IdUDPClient1->MaxReplies = 5;
+        Scan(f);
+        EXPECT_EQ(f.lvPortList->topLevelItemCount(), 5);
+        EXPECT_TRUE(f.lblScanNote->isVisible());
+        EXPECT_EQ(f.lblScanNote->text(), T("FormDownloadScanCutFlood").replace("{0}", "5"));
+        EXPECT_FALSE(f.lblScanNote->text().contains('{'));
+        f.adjustSize();
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        EXPECT_TRUE(f.grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/TForm11_flood_" + section + ".png"));
+
+        // nothing ends the scan before its limit: the empty waits are longer
+        f.IdUDPClient1->MaxReplies = 65536;
+        f.IdUDPClient1->TotalLimitMs = 300;
+        f.IdUDPClient1->IdleMs = 2000;
+        f.ScanEndDelayMs = 0;
+        f.btnFWClick();
+        EXPECT_FALSE(f.lblScanNote->isVisible()) << "a new scan takes the last note away";
+        f.WaitForIdle();
+        EXPECT_EQ(f.lblScanNote->text(), T("FormDownloadScanCutTimeLimit").replace("{0}", "1"));
+        EXPECT_TRUE(f.lblScanNote->isVisible());
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        EXPECT_TRUE(f.grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/TForm11_timelimit_" + section + ".png"));
+    }
+    PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
+}
+
+namespace {
+
+// Counts the queued signals an object handles on its thread.
+class QueuedCalls : public QObject {
+public:
+    explicit QueuedCalls(QObject& target) { target.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// A fleet's workers are started off the window's thread (making a thread can wait long on
+// a process-wide lock while other workers end), and every printer still runs to its end.
+TEST_F(BulkWin, AFleetIsStartedOffTheWindowThreadAndEveryPrinterEnds)
+{
+    TForm11 f;
+    f.show();
+    const int printers = 60;
+    ListUnreachable(f, printers);
+    const int onWindowThread = BulkStartsOnMainThread();
+    f.btnDownloadClick();
+    EXPECT_TRUE(f.IsRunning());
+    EXPECT_EQ(f.StartedCount(), printers);
+    f.WaitForIdle();
+    EXPECT_EQ(BulkStartsOnMainThread(), onWindowThread) << "the window thread made no worker's thread";
+    EXPECT_EQ(f.FinishedCount(), printers);
+    EXPECT_EQ(f.listFailPort->topLevelItemCount(), printers);
+    EXPECT_EQ(Column(f.lvPortList, 2), QStringList(printers, T("FormDownloadStatus_Fail")));
+    ASSERT_EQ(boxes.calls().size(), size_t(printers + 1));
+    EXPECT_EQ(boxes.calls().back().text, T("FormDownloadDownloadEndTip")) << "one end box, after the last";
+
+    // a second run, stopped at once by closing: every worker is joined, none starts late
+    f.btnDownloadClick();
+    f.close();
+    EXPECT_FALSE(f.IsRunning());
+    EXPECT_EQ(BulkStartsOnMainThread(), onWindowThread);
+}
+
+// A fleet's reports reach the window through one pending call at a time, not one call per
+// report: 60 workers that end while the window thread is away post one call for their 120
+// reports, which the window then takes in order.
+TEST_F(BulkWin, AFleetsReportsArriveThroughOnePendingCall)
+{
+    TForm11 f;
+    f.show();
+    const int printers = 60;
+    ListUnreachable(f, printers);
+    QueuedCalls calls(f);
+    f.btnDownloadClick();
+    for (int i = 0; i < 4000 && f.WorkersRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(f.WorkersRunning(), 0);
+    f.WaitForIdle();
+    EXPECT_EQ(calls.count, 1);
+    EXPECT_EQ(f.FinishedCount(), printers);
+    EXPECT_EQ(Column(f.listFailPort, 0).size(), printers);
+    ASSERT_EQ(boxes.calls().size(), size_t(printers + 1)) << "an open-failure box each, then the end box";
+    EXPECT_EQ(boxes.calls().back().text, T("FormDownloadDownloadEndTip"));
+}
+
 TEST_F(BulkWin, AStartAgainClearsTheFailureListAndCountsAfresh)
 {
     SimEditFirmware(printerB, [](SimFirmwareState& s) { s.finalStatus = 3; });
@@ -345,24 +467,6 @@ TEST_F(BulkWin, ClosingDuringARunStopsAndJoinsTheWorkers)
     EXPECT_TRUE(boxes.texts().isEmpty()) << "no end box after a stop";
 }
 
-namespace {
-
-// Counts the queued signals an object handles on its thread.
-class QueuedCalls : public QObject {
-public:
-    explicit QueuedCalls(QObject& target) { target.installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MetaCall)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
 
 TEST_F(BulkWin, ARowsProgressReachesTheWindowOnlyWhenItsPercentChanges)
 {
@@ -380,8 +484,10 @@ TEST_F(BulkWin, ARowsProgressReachesTheWindowOnlyWhenItsPercentChanges)
     f.WaitForIdle();
     EXPECT_EQ(Column(f.lvPortList, 2), QStringList(2, T("FormDownloadStatus_Success")));
     // per row: Downloading, at most 101 steps of progress (0 % to 100 %), the end phase, the end
-    EXPECT_LE(calls.count, 2 * (1 + 101 + 1 + 1));
-    EXPECT_GE(calls.count, 2 * 3) << "the counter sees the window's queued calls";
+    EXPECT_LE(f.ReportsTaken(), 2 * (1 + 101 + 1 + 1));
+    EXPECT_GE(f.ReportsTaken(), 2 * 3) << "the window counts the reports it takes";
+    EXPECT_LE(calls.count, f.ReportsTaken()) << "no more calls than reports";
+    EXPECT_GE(calls.count, 1);
     // the last value reached is shown: 76 + 2 MB make 2049 KB, 2048 chunks of body went out
     EXPECT_EQ(Column(f.lvPortList, 3),
               QStringList(2, ReplaceFirst(ReplaceFirst(T("FormGDL_lblProgressInfo"), "{1}", "2049"), "{2}", "2048")));

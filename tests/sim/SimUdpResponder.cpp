@@ -102,6 +102,7 @@ void SimUdpResponder::run()
             ::bind(out, reinterpret_cast<sockaddr*>(&self), sizeof self);
             ::sendto(out, p.reply.constData(), p.reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
             ::close(out);
+            ++sent_;
         }
     }
 }

@@ -31,6 +31,8 @@ public:
     // "127.0.0.1:<port>", the discovery target text.
     QString target() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QList<QByteArray> received() const;
+    // Replies sent so far (over all requests).
+    int sentCount() const { return sent_.load(); }
     void stop();
 
 private:
@@ -42,6 +44,7 @@ private:
     uint16_t port_ = 0;
     mutable std::mutex mutex_;
     QList<QByteArray> received_;
+    std::atomic<int> sent_{0};
     std::thread thread_;
 };
 

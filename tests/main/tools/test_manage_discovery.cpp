@@ -10,6 +10,7 @@
 #include "mdlCurrentPrinter.h"
 #include "mdlFormOpeners.h"
 #include "mdlGlobalVar.h"
+#include "mdlLanguage.h"
 #include "mdlNetDiscovery.h"
 #include "mdlPortResult.h"
 #include "mdlPrinterLib.h"
@@ -20,6 +21,8 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +36,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using mainwin::TempProgram;
 using prt::sim::SimUdpResponder;
@@ -132,20 +138,125 @@ TEST(Discovery, TwoRespondersInArrivalOrderThenThreeEmptyWaits)
     EXPECT_EQ(done.count(), 1);
 }
 
-TEST(Discovery, ReplyLimitEndsTheLoop)
+namespace {
+
+// `count` printers 10.0.x.y answering at once, in order.
+std::vector<SimUdpResponder::Printer> Fleet(int count)
 {
     std::vector<SimUdpResponder::Printer> many;
-    for (int i = 0; i < 6; ++i)
-        many.push_back({QByteArray("10.0.0.") + QByteArray::number(i + 1) + "\r\nP", 0});
-    SimUdpResponder responder(many);
-    SetDiscoveryTargetOverride(responder.target());
+    for (int i = 0; i < count; ++i)
+        many.push_back({QByteArray("10.0.") + QByteArray::number(i / 250) + "." + QByteArray::number(1 + i % 250) +
+                            "\r\nP" + QByteArray::number(i),
+                        0});
+    return many;
+}
+
+QStringList Names(const QList<TDiscoveryReply>& replies)
+{
+    QStringList out;
+    for (const TDiscoveryReply& r : replies)
+        out << r.Name;
+    return out;
+}
+
+QStringList FleetNames(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("P%1").arg(i);
+    return out;
+}
+
+// A scan of `count` printers on loopback that answer at once, with short empty waits.
+struct FleetScan {
+    SimUdpResponder responder;
     TNetDiscovery d;
-    d.MaxReplies = 4;
-    QSignalSpy done(&d, &TNetDiscovery::finished);
-    ASSERT_TRUE(d.Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST)));
-    ASSERT_TRUE(done.wait(3000));
+    QSignalSpy done{&d, &TNetDiscovery::finished};
+    explicit FleetScan(int count) : responder(Fleet(count), DiscoveryRequest()) { d.IdleMs = 150; }
+    bool Start()
+    {
+        SetDiscoveryTargetOverride(responder.target());
+        const bool started = responder.ok() && d.Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST));
+        SetDiscoveryTargetOverride({});
+        return started;
+    }
+};
+
+} // namespace
+
+// A fleet of 300 is listed whole: only a flood far above any fleet ends a scan early.
+TEST(Discovery, EveryAnswerOfAFleetIsKept)
+{
+    FleetScan scan(300);
+    TNetDiscovery& d = scan.d;
+    EXPECT_GE(d.MaxReplies, 65536);
+    ASSERT_TRUE(scan.Start());
+    ASSERT_TRUE(scan.done.wait(10000));
+    EXPECT_EQ(Names(d.Replies()), FleetNames(300)) << "every answer, in the order it came";
+    EXPECT_EQ(d.EndReason(), TDiscoveryEnd::Quiet);
+    EXPECT_EQ(d.CutNote("FormDLFile_ScanCutFlood", "FormDLFile_ScanCutTimeLimit"), "") << "nothing to say";
+}
+
+// A thousand answers that come while the thread is busy elsewhere wait in the socket's
+// buffer until the loop reads them: none is dropped.
+TEST(Discovery, AFleetAnsweringWhileTheThreadIsBusyIsKeptWhole)
+{
+    FleetScan scan(1000);
+    TNetDiscovery& d = scan.d;
+    SimUdpResponder& responder = scan.responder;
+    QSignalSpy& done = scan.done;
+    ASSERT_TRUE(scan.Start());
+    QFile rmemMax(QStringLiteral("/proc/sys/net/core/rmem_max"));
+    if (rmemMax.open(QIODevice::ReadOnly) && rmemMax.readAll().trimmed().toLongLong() < 2 * 1024 * 1024)
+        GTEST_SKIP() << "the kernel grants no socket a buffer for a thousand answers (net.core.rmem_max)";
+    EXPECT_GE(d.ReceiveBufferBytes(), 2 * 1024 * 1024);
+    // the thread does not get back to its loop until every answer is out
+    for (int i = 0; i < 2000 && responder.sentCount() < 1000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(responder.sentCount(), 1000);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(Names(d.Replies()), FleetNames(1000));
+}
+
+// The flood guard and the time limit end a scan early, and the window is told which, with
+// the count of answers taken or the limit in seconds.
+TEST(Discovery, FloodGuardAndTimeLimitSayWhyTheScanEnded)
+{
+    prt::SetLangText("TestFlood", "Stopped after {0} answers.");
+    prt::SetLangText("TestTime", "Stopped after {0} s.");
+    {
+        SimUdpResponder responder(Fleet(6));
+        SetDiscoveryTargetOverride(responder.target());
+        TNetDiscovery d;
+        d.MaxReplies = 4;
+        QSignalSpy done(&d, &TNetDiscovery::finished);
+        ASSERT_TRUE(d.Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST)));
+        ASSERT_TRUE(done.wait(3000));
+        EXPECT_EQ(Names(d.Replies()), FleetNames(4));
+        EXPECT_EQ(d.EndReason(), TDiscoveryEnd::Flood);
+        EXPECT_EQ(d.CutNote("TestFlood", "TestTime"), "Stopped after 4 answers.");
+    }
+    {
+        // answers keep coming every 50 ms for 2 s, past a limit of 0.6 s, and the empty
+        // waits are too long to end the scan first
+        std::vector<SimUdpResponder::Printer> slow = Fleet(40);
+        for (auto& p : slow)
+            p.delayMs = 50;
+        SimUdpResponder responder(slow);
+        SetDiscoveryTargetOverride(responder.target());
+        TNetDiscovery d;
+        d.IdleMs = 2000;
+        d.TotalLimitMs = 600;
+        QSignalSpy done(&d, &TNetDiscovery::finished);
+        ASSERT_TRUE(d.Start(DiscoveryTarget(DISCOVERY_PORT_PRINTER_LIST)));
+        ASSERT_TRUE(done.wait(5000));
+        EXPECT_EQ(d.EndReason(), TDiscoveryEnd::TimeLimit);
+        EXPECT_LT(d.Replies().size(), 40);
+        EXPECT_EQ(d.CutNote("TestFlood", "TestTime"), "Stopped after 1 s.") << "whole seconds, rounded up";
+    }
     SetDiscoveryTargetOverride({});
-    EXPECT_EQ(d.Replies().size(), 4);
+    prt::SetLangText("TestFlood", {});
+    prt::SetLangText("TestTime", {});
 }
 
 namespace {
@@ -217,6 +328,50 @@ TEST_F(ManageWindows, DiscoveryWindowListsMarksAndHandsTheAddressToTheMainWindow
     SetFormShowHook([](QWidget* w) { qobject_cast<TForm13*>(w)->btnClose->click(); });
     f->RunFunction("btnIPMessage");
     EXPECT_EQ(TempProgram::Read(p_.ListPath()), "ZR905K|NET|NET,192.168.0.22|x|0\r\n");
+}
+
+// The discovery window lists a whole fleet, and a scan cut by the flood guard or by the
+// time limit says so under the list, in English and in Chinese.
+TEST_F(ManageWindows, DiscoveryWindowListsAFleetAndTellsACutScan)
+{
+    SimUdpResponder responder(Fleet(300), DiscoveryRequest());
+    SetDiscoveryTargetOverride(responder.target());
+    Start("");
+    for (const char* section : {"1033", "2052"}) {
+        SCOPED_TRACE(section);
+        PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QString::fromLatin1(section));
+        TForm13 d;
+        d.Discovery()->IdleMs = 150;
+        d.AfterScanMs = 0;
+        d.show();
+        const auto scan = [&d] {
+            QSignalSpy ended(&d, &TForm13::scanEnded);
+            d.btnFW->click();
+            EXPECT_FALSE(d.lblScanNote->isVisible()) << "a new scan takes the last note away";
+            ASSERT_TRUE(ended.wait(10000));
+        };
+        scan();
+        ASSERT_EQ(d.lvPortList->topLevelItemCount(), 300) << "every printer that answered";
+        EXPECT_EQ(d.lvPortList->topLevelItem(299)->text(1), "P299");
+        EXPECT_FALSE(d.lblScanNote->isVisible());
+
+        d.Discovery()->MaxReplies = 7;
+        scan();
+        EXPECT_EQ(d.lvPortList->topLevelItemCount(), 7);
+        EXPECT_TRUE(d.lblScanNote->isVisible());
+        EXPECT_EQ(d.lblScanNote->text(), prt::LangText("FormDLFile_ScanCutFlood").replace("{0}", "7"));
+        EXPECT_EQ(prt::test::CaptionFaults(&d).join("; ").toStdString(), "");
+        Save(&d, (QByteArray("form13_flood_") + section + ".png").constData());
+
+        d.Discovery()->MaxReplies = 65536;
+        d.Discovery()->IdleMs = 2000;  // nothing ends the scan before its limit
+        d.Discovery()->TotalLimitMs = 400;
+        scan();
+        EXPECT_EQ(d.lblScanNote->text(), prt::LangText("FormDLFile_ScanCutTimeLimit").replace("{0}", "1"));
+        EXPECT_TRUE(d.lblScanNote->isVisible());
+        EXPECT_EQ(prt::test::CaptionFaults(&d).join("; ").toStdString(), "");
+        Save(&d, (QByteArray("form13_timelimit_") + section + ".png").constData());
+    }
 }
 
 // A reply whose address the port engine would refuse is listed but cannot be chosen: the
