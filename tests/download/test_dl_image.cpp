@@ -202,7 +202,8 @@ TEST(DlImage, EveryLimitOfTheConversionIsKnownFromTheHead)
     };
     const Case cases[] = {
         {file("topdown.bmp", topDown), 1.0, V::Ok, 3, 2, 3, 2},
-        {file("topdown-head.bmp", BmpHeadClaiming(800, -600)), 1.5, V::Ok, 800, 600, 1200, 900},
+        {file("topdown-head.bmp", BmpHeadClaiming(800, -600) + QByteArray(800 * 3 * 600, '\0')), 1.5, V::Ok, 800, 600,
+         1200, 900},
         {file("topdown-wide.bmp", BmpHeadClaiming(1300, -2)), 1.0, V::TooWide, 1300, 2, 1300, 2},
         // beyond the BMP reader's 16384 x 16384 dots
         {file("bmp-huge.bmp", BmpHeadClaiming(20000, 20000)), 1.0, V::TooWide, 20000, 20000, 20000, 20000},
