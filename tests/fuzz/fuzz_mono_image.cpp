@@ -10,7 +10,10 @@
 //  - the bitmap written has the scaled size of the decoded picture, which is the size the
 //    look at the file scaled when the decoder made the size the head told;
 //  - a size read from the head is the decoded picture's size, and the reader's own size
-//    (a top-down BMP's height negative) where the reader tells one.
+//    (a top-down BMP's height negative) where the reader tells one;
+//  - what the reader decodes within the limits the look at the file does not refuse as
+//    damaged, unless it is a BMP cut short in its pixel data (whose missing rows the
+//    reader hands back unread).
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "PrtMsgBox.h"
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return int(prt::IDOK_);
         });
         for (const char* key : {"_MSG_Title_Error", "_Err_FileNotExist", "_E_IC", "_E_ITW", "_E_IC_TooTall",
-                                "_E_IC_TooLarge"})
+                                "_E_IC_TooLarge", "_E_IC_Unreadable"})
             prt::SetLangText(QLatin1String(key), QLatin1String(key) + QStringLiteral(" {0} {1}"));
         return true;
     }();
@@ -90,6 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         decoded = reader.read();
         if (sameFormat && !decoded.isNull())
             FUZZ_CHECK(decoded.width() == head.width && decoded.height() == head.height);
+    }
+    FUZZ_CHECK(!head.pixelsCut || (head.format == "bmp" && head.sized));
+    if (inspected.verdict == TPictureVerdict::Unreadable && !head.pixelsCut && bytes.size() < 1000000) {
+        QImageReader again(src);
+        again.setAutoTransform(false);
+        const QImage img = again.read();
+        int sw = 0, sh = 0;
+        if (!img.isNull())
+            FUZZ_CHECK(PictureSizeVerdict(again.format(), img.width(), img.height(), img.depth(), scale, sw, sh)
+                       != TPictureVerdict::Ok);
     }
 
     Shown().clear();
