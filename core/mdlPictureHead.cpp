@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -141,8 +142,12 @@ void ReadBmpHead(const TBytes& b, TPictureHead& h)
     const bool told = b.LE32(10, offset)
                       && (wide ? b.LE16(28, bits) && b.LE32(30, compression) && b.LE32(46, colours)
                                : b.LE16(24, bits));
+    if (!told) {  // the file ends inside the headers: no pixel data at all
+        h.pixelsCut = true;
+        return;
+    }
     const bool uncompressed = compression == 0 || (compression == 3 && (bits == 16 || bits == 32));
-    if (!told || !uncompressed || h.width <= 0 || h.height <= 0
+    if (!uncompressed || h.width <= 0 || h.height <= 0
         || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
         return;
     qint64 headers = 14 + qint64(infoSize);
@@ -365,9 +370,17 @@ TPictureSource InspectPicture(const QString& path, double scale)
     }
     QImageReader reader(path);  // as the conversion reads it
     reader.setAutoTransform(false);
+    // The format the reader takes the file for, asked once: to answer, the GIF reader
+    // decodes up to the first frame (a screen of up to the decoding limit).
+    std::optional<QByteArray> readerFormat;
+    auto takenAs = [&]() -> const QByteArray& {
+        if (!readerFormat)
+            readerFormat = reader.format();  // empty when no reader takes it
+        return *readerFormat;
+    };
     TPictureHead head = ReadPictureHead(file);
-    if (head.format.isEmpty() && reader.canRead())
-        head = ReadPictureHead(file, reader.format());
+    if (head.format.isEmpty() && !takenAs().isEmpty())
+        head = ReadPictureHead(file, takenAs());
     file.close();
     qint64 width = 0, height = 0;
     if (!head.format.isEmpty()) {
@@ -379,11 +392,11 @@ TPictureSource InspectPicture(const QString& path, double scale)
         width = head.width;
         height = head.height;
     } else {
-        if (!reader.canRead()) {
+        if (takenAs().isEmpty()) {
             s.verdict = TPictureVerdict::NotPicture;
             return s;
         }
-        s.format = reader.format();
+        s.format = takenAs();
         const QSize size = reader.size();
         width = size.width();
         height = size.height();
@@ -401,7 +414,7 @@ TPictureSource InspectPicture(const QString& path, double scale)
     // could not read the head tells no decoded format (the JPEG reader then hands back
     // one it never set). The GIF reader's size is a guess that may differ from what it
     // decodes (the head's size): it has only to take the file.
-    const bool taken = s.format == "gif" ? reader.canRead() : [&reader] {
+    const bool taken = s.format == "gif" ? !takenAs().isEmpty() : [&reader] {
         const QSize told = reader.size();  // a top-down BMP's height comes negative
         return told.width() > 0 && told.height() != 0;
     }();
