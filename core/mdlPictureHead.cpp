@@ -102,7 +102,7 @@ private:
         }
         return reinterpret_cast<const uint8_t*>(block_.constData()) + (at - blockAt_);
     }
-    static constexpr qsizetype kBlockBytes = 64 * 1024;
+    static constexpr qsizetype kBlockBytes = 4096;
     QIODevice* device_ = nullptr;
     mutable QByteArray block_;
     mutable qsizetype blockAt_ = 0;
@@ -295,21 +295,18 @@ bool HasPictureExtension(const QString& path)
 TPictureHead ReadHead(const TBytes& b, const QByteArray& readerFormat)
 {
     TPictureHead h;
-    if (b.Equals(0, "BM", 2)) {
+    if (readerFormat == "gif" || b.Equals(0, "GIF87a", 6) || b.Equals(0, "GIF89a", 6)) {
+        h.format = "gif";
+        ReadGifHead(b, h);
+    } else if (b.Equals(0, "BM", 2)) {
         h.format = "bmp";
         ReadBmpHead(b, h);
     } else if (b.Equals(0, "\x89PNG\r\n\x1A\n", 8)) {
         h.format = "png";
         ReadPngHead(b, h);
-    } else if (b.Equals(0, "GIF87a", 6) || b.Equals(0, "GIF89a", 6)) {
-        h.format = "gif";
-        ReadGifHead(b, h);
     } else if (b.Equals(0, "\xFF\xD8", 2)) {
         h.format = "jpeg";
         ReadJpegHead(b, h);
-    } else if (readerFormat == "gif") {
-        h.format = "gif";
-        ReadGifHead(b, h);
     }
     return h;
 }
@@ -379,7 +376,11 @@ TPictureSource InspectPicture(const QString& path, double scale)
         return *readerFormat;
     };
     TPictureHead head = ReadPictureHead(file);
-    if (head.format.isEmpty() && !takenAs().isEmpty())
+    // The GIF reader, chosen by the file's name, takes bytes without the GIF signature,
+    // or with another format's, as a GIF when it can decode them so.
+    const bool gifName = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+    if ((head.format.isEmpty() && !takenAs().isEmpty())
+        || (gifName && head.format != "gif" && takenAs() == "gif"))
         head = ReadPictureHead(file, takenAs());
     file.close();
     qint64 width = 0, height = 0;

@@ -32,8 +32,8 @@ struct TPictureHead {
 };
 // Reads only within the bytes (any length, any content). readerFormat: the format the
 // toolkit's reader took the file for; the GIF reader (taken for a file named .gif)
-// decodes bytes without the GIF signature as well, and such bytes are then read as a
-// GIF head too.
+// decodes bytes without the GIF signature, or with another format's, as well: with
+// readerFormat "gif" the bytes are read as a GIF head whatever they begin with.
 TPictureHead ReadPictureHead(const QByteArray& bytes, const QByteArray& readerFormat = QByteArray());
 // The same on a file (a random-access device, read from its start): only the bytes the
 // walk to the size needs are read, so JPEG segments and GIF blocks of any length before

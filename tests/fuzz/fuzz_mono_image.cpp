@@ -76,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             || qint64(inspected.scaledWidth) * inspected.scaledHeight > 16000000)
             return 0;  // keep each run small
     }
+    // The GIF reader decodes up to the first frame to tell whether it takes a file (a
+    // screen of up to the decoding limit, about a second a time here): a file named .gif
+    // with a large screen is looked at once only.
+    const TPictureHead asGif = ReadPictureHead(bytes, "gif");
+    if (src.endsWith(QLatin1String(".gif")) && asGif.sized && double(asGif.width) * double(asGif.height) > 4000000)
+        return 0;
     // the head against the reader (its size, and the picture it decodes)
     QImageReader reader(src);
     reader.setAutoTransform(false);

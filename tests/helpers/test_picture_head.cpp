@@ -1,5 +1,6 @@
 // The size a picture file's head states (read without the toolkit's readers) and the
 // conversion's size limits.
+#include "TestFiles.h"
 #include "TestSupport.h"
 #include "mdlPictureHead.h"
 
@@ -179,10 +180,7 @@ QByteArray WithLongApp1(const QByteArray& jpeg)
 TEST(PictureHead, TheLookAtTheFileTakesWhatTheReaderDecodes)
 {
     QTemporaryDir dir;
-    auto file = [&](const QString& name, const QByteArray& bytes) {
-        prt::test::WriteTestFile(dir.filePath(name), bytes);
-        return dir.filePath(name);
-    };
+    const auto file = prt::test::FileWriterIn(dir);
     QImage rgb(37, 11, QImage::Format_RGB32);
     rgb.fill(Qt::white);
     const QByteArray jpeg = Encoded(rgb, "JPEG");
@@ -215,6 +213,10 @@ TEST(PictureHead, TheLookAtTheFileTakesWhatTheReaderDecodes)
         {file("depth-map.jpg", WithLongApp1(jpeg)), V::Ok, 37, 11},
         {file("comment.gif", gifComment), V::Ok, 9, 3},
         {file("empty-frame.gif", emptyFrame), V::Ok, 9, 2048},
+        // named .gif, beginning as a JPEG does: the GIF reader, chosen by the name, decodes it
+        {file("jpeg-start.gif", Hex("FF D8 46 38 32 61 09 00 01 00 80 00 00 000000 FFFFFF 21 F9 00 04 01 00 32 61 00"
+                                    "2C 00 00 00 00 01 00 01 00 00 02 02 44 0B 00 2A 3B")),
+         V::Ok, 9, 1},
         {file("whole24.bmp", bmp24), V::Ok, 37, 11},
         {file("whole8.bmp", bmp8), V::Ok, 37, 11},
         {file("whole1.bmp", bmp1), V::Ok, 37, 11},
