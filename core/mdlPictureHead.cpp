@@ -13,71 +13,116 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
-// Bounded readers: false when the bytes end before the value.
+// Bounded readers over the bytes of a file or of an array: false when the bytes end
+// before the value. A file is read where the walk goes (a block at a time), so segments
+// and blocks are passed over without being read, however long they are.
 class TBytes {
 public:
-    explicit TBytes(const QByteArray& b) : p_(reinterpret_cast<const uint8_t*>(b.constData())), n_(b.size()) {}
+    explicit TBytes(const QByteArray& b) : block_(b), n_(b.size()) {}
+    explicit TBytes(QIODevice& d) : device_(&d), n_(d.size()) {}
     qsizetype size() const { return n_; }
     bool Has(qsizetype at, qsizetype count) const { return at >= 0 && count >= 0 && at <= n_ && count <= n_ - at; }
     bool U8(qsizetype at, uint32_t& v) const
     {
-        if (!Has(at, 1))
+        const uint8_t* p = At(at, 1);
+        if (!p)
             return false;
-        v = p_[at];
+        v = p[0];
         return true;
     }
     bool LE16(qsizetype at, uint32_t& v) const
     {
-        if (!Has(at, 2))
+        const uint8_t* p = At(at, 2);
+        if (!p)
             return false;
-        v = uint32_t(p_[at]) | uint32_t(p_[at + 1]) << 8;
+        v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
         return true;
     }
     bool BE16(qsizetype at, uint32_t& v) const
     {
-        if (!Has(at, 2))
+        const uint8_t* p = At(at, 2);
+        if (!p)
             return false;
-        v = uint32_t(p_[at]) << 8 | uint32_t(p_[at + 1]);
+        v = uint32_t(p[0]) << 8 | uint32_t(p[1]);
         return true;
     }
     bool LE32(qsizetype at, uint32_t& v) const
     {
-        if (!Has(at, 4))
+        const uint8_t* p = At(at, 4);
+        if (!p)
             return false;
-        v = uint32_t(p_[at]) | uint32_t(p_[at + 1]) << 8 | uint32_t(p_[at + 2]) << 16 | uint32_t(p_[at + 3]) << 24;
+        v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
         return true;
     }
     bool BE32(qsizetype at, uint32_t& v) const
     {
-        if (!Has(at, 4))
+        const uint8_t* p = At(at, 4);
+        if (!p)
             return false;
-        v = uint32_t(p_[at]) << 24 | uint32_t(p_[at + 1]) << 16 | uint32_t(p_[at + 2]) << 8 | uint32_t(p_[at + 3]);
+        v = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
         return true;
     }
     bool Equals(qsizetype at, const char* text, qsizetype count) const
     {
-        return Has(at, count) && std::memcmp(p_ + at, text, size_t(count)) == 0;
+        const uint8_t* p = At(at, count);
+        return p && std::memcmp(p, text, size_t(count)) == 0;
+    }
+    // Where the next byte of that value lies from `at` on; size() when none does.
+    qsizetype Find(qsizetype at, uint8_t value) const
+    {
+        while (at < n_) {
+            const uint8_t* p = At(at, 1);
+            if (!p)
+                return n_;
+            const qsizetype inBlock = blockAt_ + block_.size() - at;
+            if (const void* hit = std::memchr(p, value, size_t(inBlock)))
+                return at + (static_cast<const uint8_t*>(hit) - p);
+            at += inBlock;
+        }
+        return n_;
     }
 
 private:
-    const uint8_t* p_;
+    // The count bytes at `at`, or null when the bytes end before them (or cannot be read).
+    const uint8_t* At(qsizetype at, qsizetype count) const
+    {
+        if (!Has(at, count))
+            return nullptr;
+        if (at < blockAt_ || at + count > blockAt_ + block_.size()) {
+            if (!device_ || !device_->seek(at))
+                return nullptr;
+            block_ = device_->read(std::max<qsizetype>(count, kBlockBytes));
+            blockAt_ = at;
+            if (block_.size() < count)
+                return nullptr;
+        }
+        return reinterpret_cast<const uint8_t*>(block_.constData()) + (at - blockAt_);
+    }
+    static constexpr qsizetype kBlockBytes = 4096;
+    QIODevice* device_ = nullptr;
+    mutable QByteArray block_;
+    mutable qsizetype blockAt_ = 0;
     qsizetype n_;
 };
 
-// BMP: file header of 14 bytes, then the information header: its size (u32), then for
-// the sizes 40, 64, 108 and 124 an int32 width and height; the toolkit's reader takes
-// every other size as the 12-byte header of old, with an int16 width and height. A
-// negative height is a picture stored top-down.
+// BMP: file header of 14 bytes (the offset of the pixel data at 10), then the
+// information header: its size (u32), then for the sizes 40, 64, 108 and 124 an int32
+// width and height, u16 planes and bits per pixel, u32 compression, and at 46 the number
+// of palette colours; the toolkit's reader takes every other size as the 12-byte header
+// of old, with an int16 width and height, planes and bits per pixel, no compression and
+// palette entries of 3 bytes. A negative height is a picture stored top-down.
 void ReadBmpHead(const TBytes& b, TPictureHead& h)
 {
     uint32_t infoSize = 0;
     if (!b.LE32(14, infoSize))
         return;
-    uint32_t w = 0, ht = 0;
-    if (infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124) {
+    uint32_t w = 0, ht = 0, bits = 0, compression = 0, colours = 0;
+    const bool wide = infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124;
+    if (wide) {
         if (!b.LE32(18, w) || !b.LE32(22, ht))
             return;
         h.width = int32_t(w);
@@ -89,6 +134,30 @@ void ReadBmpHead(const TBytes& b, TPictureHead& h)
         h.height = std::llabs(int16_t(uint16_t(ht)));
     }
     h.sized = true;
+    // The rows of an uncompressed picture are read as they stand, and the reader keeps
+    // no count of rows it could not read: pixel data that ends before the last row the
+    // head states is a cut file. The rows begin at the stated offset, or after the
+    // headers, the colour masks and the palette where that offset lies before them.
+    uint32_t offset = 0;
+    const bool told = b.LE32(10, offset)
+                      && (wide ? b.LE16(28, bits) && b.LE32(30, compression) && b.LE32(46, colours)
+                               : b.LE16(24, bits));
+    if (!told) {  // the file ends inside the headers: no pixel data at all
+        h.pixelsCut = true;
+        return;
+    }
+    const bool uncompressed = compression == 0 || (compression == 3 && (bits == 16 || bits == 32));
+    if (!uncompressed || h.width <= 0 || h.height <= 0
+        || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
+        return;
+    qint64 headers = 14 + qint64(infoSize);
+    if (compression == 3 && infoSize < 108)
+        headers += 12;
+    if (bits <= 8)
+        headers += qint64(colours ? colours : 1u << bits) * (infoSize == 12 ? 3 : 4);
+    const qint64 first = std::max<qint64>(int32_t(offset), headers);
+    const qint64 rowBytes = (h.width * bits + 31) / 32 * 4;
+    h.pixelsCut = first > b.size() || h.height > (b.size() - first) / rowBytes;
 }
 
 // PNG: the signature, then the first chunk must be IHDR (13 bytes): u32 BE width and
@@ -169,10 +238,10 @@ void ReadJpegHead(const TBytes& b, TPictureHead& h)
         uint32_t c = 0;
         // next marker
         for (;;) {
-            do {
-                if (!b.U8(at++, c))
-                    return;
-            } while (c != 0xFF);
+            at = b.Find(at, 0xFF);
+            if (at >= b.size())
+                return;
+            ++at;
             do {
                 if (!b.U8(at++, c))
                     return;
@@ -223,33 +292,35 @@ bool HasPictureExtension(const QString& path)
            || suffix == QLatin1String("png") || suffix == QLatin1String("gif");
 }
 
-// Bytes of the file's head that are read: enough for the JPEG segments and GIF
-// extensions before the size in every ordinary file.
-constexpr qint64 kHeadReadBytes = 4 * 1024 * 1024;
-
-} // namespace
-
-TPictureHead ReadPictureHead(const QByteArray& bytes, const QByteArray& readerFormat)
+TPictureHead ReadHead(const TBytes& b, const QByteArray& readerFormat)
 {
-    const TBytes b(bytes);
     TPictureHead h;
-    if (b.Equals(0, "BM", 2)) {
+    if (readerFormat == "gif" || b.Equals(0, "GIF87a", 6) || b.Equals(0, "GIF89a", 6)) {
+        h.format = "gif";
+        ReadGifHead(b, h);
+    } else if (b.Equals(0, "BM", 2)) {
         h.format = "bmp";
         ReadBmpHead(b, h);
     } else if (b.Equals(0, "\x89PNG\r\n\x1A\n", 8)) {
         h.format = "png";
         ReadPngHead(b, h);
-    } else if (b.Equals(0, "GIF87a", 6) || b.Equals(0, "GIF89a", 6)) {
-        h.format = "gif";
-        ReadGifHead(b, h);
     } else if (b.Equals(0, "\xFF\xD8", 2)) {
         h.format = "jpeg";
         ReadJpegHead(b, h);
-    } else if (readerFormat == "gif") {
-        h.format = "gif";
-        ReadGifHead(b, h);
     }
     return h;
+}
+
+} // namespace
+
+TPictureHead ReadPictureHead(const QByteArray& bytes, const QByteArray& readerFormat)
+{
+    return ReadHead(TBytes(bytes), readerFormat);
+}
+
+TPictureHead ReadPictureHead(QIODevice& device, const QByteArray& readerFormat)
+{
+    return ReadHead(TBytes(device), readerFormat);
 }
 
 TPictureVerdict PictureSizeVerdict(const QByteArray& format, qint64 width, qint64 height, int decodedBits,
@@ -294,13 +365,24 @@ TPictureSource InspectPicture(const QString& path, double scale)
         s.verdict = TPictureVerdict::Unreadable;
         return s;
     }
-    const QByteArray bytes = file.read(kHeadReadBytes);
-    file.close();
     QImageReader reader(path);  // as the conversion reads it
     reader.setAutoTransform(false);
-    TPictureHead head = ReadPictureHead(bytes);
-    if (head.format.isEmpty() && reader.canRead())
-        head = ReadPictureHead(bytes, reader.format());
+    // The format the reader takes the file for, asked once: to answer, the GIF reader
+    // decodes up to the first frame (a screen of up to the decoding limit).
+    std::optional<QByteArray> readerFormat;
+    auto takenAs = [&]() -> const QByteArray& {
+        if (!readerFormat)
+            readerFormat = reader.format();  // empty when no reader takes it
+        return *readerFormat;
+    };
+    TPictureHead head = ReadPictureHead(file);
+    // The GIF reader, chosen by the file's name, takes bytes without the GIF signature,
+    // or with another format's, as a GIF when it can decode them so.
+    const bool gifName = QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+    if ((head.format.isEmpty() && !takenAs().isEmpty())
+        || (gifName && head.format != "gif" && takenAs() == "gif"))
+        head = ReadPictureHead(file, takenAs());
+    file.close();
     qint64 width = 0, height = 0;
     if (!head.format.isEmpty()) {
         s.format = head.format;
@@ -311,11 +393,11 @@ TPictureSource InspectPicture(const QString& path, double scale)
         width = head.width;
         height = head.height;
     } else {
-        if (!reader.canRead()) {
+        if (takenAs().isEmpty()) {
             s.verdict = TPictureVerdict::NotPicture;
             return s;
         }
-        s.format = reader.format();
+        s.format = takenAs();
         const QSize size = reader.size();
         width = size.width();
         height = size.height();
@@ -325,15 +407,25 @@ TPictureSource InspectPicture(const QString& path, double scale)
     s.verdict = PictureSizeVerdict(s.format, width, height, 32, scale, s.scaledWidth, s.scaledHeight);
     if (s.verdict != TPictureVerdict::Ok)
         return s;
-    // the size is fine: now the reader must take the head (it tells the decoded format)
+    if (head.pixelsCut) {
+        s.verdict = TPictureVerdict::Unreadable;
+        return s;
+    }
+    // The size is fine: now the reader must take the head, its size first: a reader that
+    // could not read the head tells no decoded format (the JPEG reader then hands back
+    // one it never set). The GIF reader's size is a guess that may differ from what it
+    // decodes (the head's size): it has only to take the file.
+    const bool taken = s.format == "gif" ? !takenAs().isEmpty() : [&reader] {
+        const QSize told = reader.size();  // a top-down BMP's height comes negative
+        return told.width() > 0 && told.height() != 0;
+    }();
+    if (!taken) {
+        s.verdict = TPictureVerdict::Unreadable;
+        return s;
+    }
     const int bits = BitsOf(reader.imageFormat());
     if (bits > 32)
         s.verdict = PictureSizeVerdict(s.format, width, height, bits, scale, s.scaledWidth, s.scaledHeight);
-    if (s.verdict == TPictureVerdict::Ok) {
-        const QSize told = reader.size();  // a top-down BMP's height comes negative
-        if (told.width() <= 0 || told.height() == 0)
-            s.verdict = TPictureVerdict::Unreadable;
-    }
     return s;
 }
 

@@ -5,6 +5,7 @@
 // picture the check lets through is one the conversion takes, and each refusal has its
 // reason.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,12 +26,19 @@ struct TPictureHead {
     // Zero or negative values are what the head holds (no picture can have them).
     qint64 width = 0;
     qint64 height = 0;
+    // An uncompressed BMP whose pixel data ends before the last row its head states (a
+    // copy cut short): the reader would hand back rows it never read.
+    bool pixelsCut = false;
 };
 // Reads only within the bytes (any length, any content). readerFormat: the format the
 // toolkit's reader took the file for; the GIF reader (taken for a file named .gif)
-// decodes bytes without the GIF signature as well, and such bytes are then read as a
-// GIF head too.
+// decodes bytes without the GIF signature, or with another format's, as well: with
+// readerFormat "gif" the bytes are read as a GIF head whatever they begin with.
 TPictureHead ReadPictureHead(const QByteArray& bytes, const QByteArray& readerFormat = QByteArray());
+// The same on a file (a random-access device, read from its start): only the bytes the
+// walk to the size needs are read, so JPEG segments and GIF blocks of any length before
+// the frame are passed over.
+TPictureHead ReadPictureHead(QIODevice& device, const QByteArray& readerFormat = QByteArray());
 
 // ---- the conversion's limits --------------------------------------------------------------
 // Widest and highest 1-bit bitmap the conversion makes (in dots, after scaling).

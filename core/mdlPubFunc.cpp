@@ -314,15 +314,20 @@ QByteArray EncodeMonoBmp(const QImage& image)
 namespace {
 
 // The message of a refusal of the conversion: the size texts where the size is the
-// reason, "_E_ITW" for a width beyond the conversion's, else "_E_IC".
+// reason, "_E_ITW" for a width beyond the conversion's, "_E_IC_Unreadable" for a damaged
+// file, else "_E_IC".
 void ShowPictureRefusal(const TPictureSource& source)
 {
     const QString sizeText =
         PictureSizeRefusalText(source.verdict, source.width, source.height, source.scaledHeight);
     if (!sizeText.isEmpty())
         prt::MessageBoxPrt(sizeText, prt::LangText(QStringLiteral("_MSG_Title_Error")), prt::MB_ICONERROR_);
+    else if (source.verdict == TPictureVerdict::TooWide)
+        ShowError("_E_ITW");
+    else if (source.verdict == TPictureVerdict::Unreadable)
+        ShowError("_E_IC_Unreadable");
     else
-        ShowError(source.verdict == TPictureVerdict::TooWide ? "_E_ITW" : "_E_IC");
+        ShowError("_E_IC");
 }
 
 } // namespace
@@ -345,7 +350,8 @@ bool ConvertImageToMonoBmp(const QString& source, const QString& target, float s
     reader.setAutoTransform(false);  // pixels as stored: no turning by orientation tags
     const QImage img = reader.read();  // the first frame of an animation
     if (img.isNull()) {
-        ShowError("_E_IC");
+        // the head was whole (the look at it passed): the pixel data is damaged
+        ShowError("_E_IC_Unreadable");
         return false;
     }
     // a decoder may make another size than its head told: the limits again on what came

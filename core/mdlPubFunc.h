@@ -70,9 +70,9 @@ int32_t GetFileSizeByName(const QString& fileName);
 // as stored (orientation tags are not applied); of an animation the first frame.
 // Missing source: "_Err_FileNotExist" box, false. Every refusal shows its reason, and
 // the picture is first looked at without decoding (InspectPicture, mdlPictureHead.h):
-// an extension outside the list, bytes no reader knows, a head the reader cannot use,
-// a picture that does not decode, a size below one dot once scaled or a failed write:
-// "_E_IC"; wider than kMonoBmpMaxSide dots once scaled: "_E_ITW"; higher than that:
+// an extension outside the list, bytes no reader knows, a size below one dot once
+// scaled or a failed write: "_E_IC"; a head the reader cannot use, pixel data cut short
+// or a picture that does not decode: "_E_IC_Unreadable"; wider than kMonoBmpMaxSide dots once scaled: "_E_ITW"; higher than that:
 // "_E_IC_TooTall"; beyond a reader's own size limits or more than
 // kPictureDecodeLimitMb MB decoded: "_E_IC_TooLarge". The toolkit's decoding allocation
 // limit is set to kPictureDecodeLimitMb. The target is replaced atomically.

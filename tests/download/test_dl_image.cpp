@@ -1,5 +1,6 @@
 // Image byte forms for download: the 62-byte header, forms A-D, the work bitmap read
 // back, the resolution rule and the DPL control bytes.
+#include "TestFiles.h"
 #include "TestSupport.h"
 #include "mdlDLImage.h"
 #include "mdlPubFunc.h"
@@ -123,10 +124,7 @@ TEST(DlImage, ResolutionAndControlBytes)
 TEST(DlImage, PictureRefusedWithItsReasonBeforeDecoding)
 {
     QTemporaryDir dir;
-    auto file = [&](const QString& name, const QByteArray& bytes) {
-        prt::test::WriteTestFile(dir.filePath(name), bytes);
-        return dir.filePath(name);
-    };
+    const auto file = prt::test::FileWriterIn(dir);
     auto picture = [&](const QString& name, int w, int h, const char* format) {
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -181,10 +179,7 @@ TEST(DlImage, PictureRefusedWithItsReasonBeforeDecoding)
 TEST(DlImage, EveryLimitOfTheConversionIsKnownFromTheHead)
 {
     QTemporaryDir dir;
-    auto file = [&](const QString& name, const QByteArray& bytes) {
-        prt::test::WriteTestFile(dir.filePath(name), bytes);
-        return dir.filePath(name);
-    };
+    const auto file = prt::test::FileWriterIn(dir);
     QImage small(4, 4, QImage::Format_RGB32);
     small.fill(Qt::white);
     ASSERT_TRUE(small.save(dir.filePath("small.png")));
@@ -202,7 +197,8 @@ TEST(DlImage, EveryLimitOfTheConversionIsKnownFromTheHead)
     };
     const Case cases[] = {
         {file("topdown.bmp", topDown), 1.0, V::Ok, 3, 2, 3, 2},
-        {file("topdown-head.bmp", BmpHeadClaiming(800, -600)), 1.5, V::Ok, 800, 600, 1200, 900},
+        {file("topdown-head.bmp", BmpHeadClaiming(800, -600) + QByteArray(800 * 3 * 600, '\0')), 1.5, V::Ok, 800, 600,
+         1200, 900},
         {file("topdown-wide.bmp", BmpHeadClaiming(1300, -2)), 1.0, V::TooWide, 1300, 2, 1300, 2},
         // beyond the BMP reader's 16384 x 16384 dots
         {file("bmp-huge.bmp", BmpHeadClaiming(20000, 20000)), 1.0, V::TooWide, 20000, 20000, 20000, 20000},

@@ -361,8 +361,12 @@ TEST_F(DlWin, APictureThePrinterCannotTakeIsRefusedWithTheReason)
         {File("over-reader.jpg", prt::test::JpegHeadClaiming(2, 65501)), tooLarge(2, 65501)},
         // higher than the conversion makes: a real picture, and at scale 1.0
         {Picture("line.png", 1, 174762), T("_E_IC_TooTall").replace("{0}", "174762").replace("{1}", "65535")},
-        // a good head without pixel data passes the look at the head; the conversion tells
-        {File("no-pixels.png", prt::test::PngHeadClaiming(8, 8)), T("_E_IC")},
+        // a good head without pixel data, or with its data cut, passes the look at the head;
+        // the conversion tells the file is damaged
+        {File("no-pixels.png", prt::test::PngHeadClaiming(8, 8)), T("_E_IC_Unreadable")},
+        {File("cut.png", prt::test::ReadTestFile(Picture("whole.png", 40, 30)).chopped(20)), T("_E_IC_Unreadable")},
+        // a BMP whose rows end before the last one its head states
+        {File("cut.bmp", prt::test::BmpHeadClaiming(40, 30) + QByteArray(40 * 3 * 29, '\0')), T("_E_IC_Unreadable")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

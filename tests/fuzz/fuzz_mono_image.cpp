@@ -10,7 +10,10 @@
 //  - the bitmap written has the scaled size of the decoded picture, which is the size the
 //    look at the file scaled when the decoder made the size the head told;
 //  - a size read from the head is the decoded picture's size, and the reader's own size
-//    (a top-down BMP's height negative) where the reader tells one.
+//    (a top-down BMP's height negative) where the reader tells one;
+//  - what the reader decodes within the limits the look at the file does not refuse as
+//    damaged, unless it is a BMP cut short in its pixel data (whose missing rows the
+//    reader hands back unread).
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "PrtMsgBox.h"
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return int(prt::IDOK_);
         });
         for (const char* key : {"_MSG_Title_Error", "_Err_FileNotExist", "_E_IC", "_E_ITW", "_E_IC_TooTall",
-                                "_E_IC_TooLarge"})
+                                "_E_IC_TooLarge", "_E_IC_Unreadable"})
             prt::SetLangText(QLatin1String(key), QLatin1String(key) + QStringLiteral(" {0} {1}"));
         return true;
     }();
@@ -73,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             || qint64(inspected.scaledWidth) * inspected.scaledHeight > 16000000)
             return 0;  // keep each run small
     }
+    // The GIF reader decodes up to the first frame to tell whether it takes a file (a
+    // screen of up to the decoding limit, about a second a time here): a file named .gif
+    // with a large screen is looked at once only.
+    const TPictureHead asGif = ReadPictureHead(bytes, "gif");
+    if (src.endsWith(QLatin1String(".gif")) && asGif.sized && double(asGif.width) * double(asGif.height) > 4000000)
+        return 0;
     // the head against the reader (its size, and the picture it decodes)
     QImageReader reader(src);
     reader.setAutoTransform(false);
@@ -90,6 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         decoded = reader.read();
         if (sameFormat && !decoded.isNull())
             FUZZ_CHECK(decoded.width() == head.width && decoded.height() == head.height);
+    }
+    FUZZ_CHECK(!head.pixelsCut || (head.format == "bmp" && head.sized));
+    const QSize guess = head.sized ? QSize() : reader.size();
+    const double area = head.sized ? double(head.width) * double(head.height) : double(guess.width()) * guess.height();
+    if (inspected.verdict == TPictureVerdict::Unreadable && !head.pixelsCut && area > 0 && area <= 4000000) {
+        QImageReader again(src);
+        again.setAutoTransform(false);
+        const QImage img = again.read();
+        int sw = 0, sh = 0;
+        if (!img.isNull())
+            FUZZ_CHECK(PictureSizeVerdict(again.format(), img.width(), img.height(), img.depth(), scale, sw, sh)
+                       != TPictureVerdict::Ok);
     }
 
     Shown().clear();

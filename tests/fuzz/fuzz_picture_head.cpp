@@ -1,7 +1,10 @@
 // The size a picture file's head states, on any bytes. Properties:
 //  - a head is only sized under a known signature;
 //  - a head read from the first n bytes is the whole file's (more bytes never change a
-//    size found, and a size found stays found);
+//    size found, and a size found stays found), and more bytes never cut pixel data that
+//    a shorter file held whole;
+//  - a head read from a device (passing over what the walk does not need) is the head
+//    read from the bytes;
 //  - where the toolkit's reader of the same format tells a size, it is the head's (a
 //    top-down BMP's height comes negative from the reader); for a GIF, whose reader's
 //    size may be a guess, the decoded first frame's size when it decodes.
@@ -28,11 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = fuzz::Bytes(data + 1, size - 1);
     const TPictureHead head = ReadPictureHead(bytes);
     FUZZ_CHECK(!head.sized || !head.format.isEmpty());
+    FUZZ_CHECK(!head.pixelsCut || (head.format == "bmp" && head.sized));
+    {
+        QBuffer device;
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        const TPictureHead read = ReadPictureHead(device);
+        FUZZ_CHECK(read.format == head.format && read.sized == head.sized && read.width == head.width
+                   && read.height == head.height && read.pixelsCut == head.pixelsCut);
+    }
     const qsizetype cut = bytes.isEmpty() ? 0 : qsizetype(data[0]) * bytes.size() / 255;
     const TPictureHead part = ReadPictureHead(bytes.left(cut));
     FUZZ_CHECK(part.format.isEmpty() || part.format == head.format);
     if (part.sized)
         FUZZ_CHECK(head.sized && part.width == head.width && part.height == head.height);
+    if (part.sized && !part.pixelsCut)
+        FUZZ_CHECK(!head.pixelsCut);
     if (!head.sized)
         return 0;
 

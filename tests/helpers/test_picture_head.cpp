@@ -1,11 +1,13 @@
 // The size a picture file's head states (read without the toolkit's readers) and the
 // conversion's size limits.
+#include "TestFiles.h"
 #include "TestSupport.h"
 #include "mdlPictureHead.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using prt::test::BmpHeadClaiming;
@@ -150,5 +152,99 @@ TEST(PictureHead, LimitsOfTheConversion)
         EXPECT_EQ(PictureSizeVerdict(c.format, c.width, c.height, c.bits, c.scale, sw, sh), c.verdict);
         EXPECT_EQ(sw, c.scaledWidth);
         EXPECT_EQ(sh, c.scaledHeight);
+    }
+}
+
+namespace {
+
+QByteArray Encoded(const QImage& img, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(img.save(&buffer, format)) << format;
+    return bytes;
+}
+
+// 4,300,000 bytes of APP1 segments (metadata, depth maps) after the start of a JPEG.
+QByteArray WithLongApp1(const QByteArray& jpeg)
+{
+    QByteArray segments;
+    while (segments.size() < 4300000)
+        segments += Hex("FF E1 FF FF") + QByteArray(0xFFFF - 2, 'x');
+    return jpeg.left(2) + segments + jpeg.mid(2);
+}
+
+} // namespace
+
+TEST(PictureHead, TheLookAtTheFileTakesWhatTheReaderDecodes)
+{
+    QTemporaryDir dir;
+    const auto file = prt::test::FileWriterIn(dir);
+    QImage rgb(37, 11, QImage::Format_RGB32);
+    rgb.fill(Qt::white);
+    const QByteArray jpeg = Encoded(rgb, "JPEG");
+    const QByteArray bmp24 = Encoded(rgb, "BMP");
+    const QByteArray bmp8 = Encoded(rgb.convertToFormat(QImage::Format_Indexed8), "BMP");
+    const QByteArray bmp1 = Encoded(rgb.convertToFormat(QImage::Format_Mono), "BMP");
+    // 9 x 3, two colours, a comment of 4,300,000 bytes in sub-blocks of 255 before the frame
+    QByteArray gifComment = Hex("47 49 46 38 39 61 09 00 03 00 80 00 00 000000 FFFFFF 21 FE");
+    for (int i = 0; i < 16863; ++i)
+        gifComment += char(255) + QByteArray(255, 'c');
+    gifComment += Hex("00 2C 00 00 00 00 09 00 03 00 00 02 02 44 01 00 3B");
+    // a logical screen of 9 x 2048 whose first frame is 0 rows high: decoded at 9 x 2048
+    const QByteArray emptyFrame =
+        Hex("47 49 46 38 39 61 09 00 00 08 80 00 00 000000 FFFFFF 2C 00 00 00 00 09 00 00 00 00 02 02 44 01 00 3B");
+    // 24 bits, 3 x 2 stored top-down, a colour-mask header (BITFIELDS) of 32 bits, 1 x 1
+    const QByteArray topDown = Hex("42 4D 4E 00 00 00 00 00 00 00 36 00 00 00 28 00 00 00 03 00 00 00 FE FF FF FF"
+                                   "01 00 18 00 00 00 00 00 18 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                                   "00 00 000000 FFFFFF FFFFFF 000 000"
+                                   "FFFFFF FFFFFF 000000 000 000");
+    const QByteArray masks32 = Hex("42 4D 46 00 00 00 00 00 00 00 42 00 00 00 28 00 00 00 01 00 00 00 01 00 00 00"
+                                   "01 00 20 00 03 00 00 00 04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                                   "00 00 0000FF00 00FF0000 FF000000 FFFFFFFF");
+    using V = TPictureVerdict;
+    struct Case {
+        QString path;
+        V verdict;
+        int width, height;
+    };
+    const Case cases[] = {
+        {file("depth-map.jpg", WithLongApp1(jpeg)), V::Ok, 37, 11},
+        {file("comment.gif", gifComment), V::Ok, 9, 3},
+        {file("empty-frame.gif", emptyFrame), V::Ok, 9, 2048},
+        // named .gif, beginning as a JPEG does: the GIF reader, chosen by the name, decodes it
+        {file("jpeg-start.gif", Hex("FF D8 46 38 32 61 09 00 01 00 80 00 00 000000 FFFFFF 21 F9 00 04 01 00 32 61 00"
+                                    "2C 00 00 00 00 01 00 01 00 00 02 02 44 0B 00 2A 3B")),
+         V::Ok, 9, 1},
+        {file("whole24.bmp", bmp24), V::Ok, 37, 11},
+        {file("whole8.bmp", bmp8), V::Ok, 37, 11},
+        {file("whole1.bmp", bmp1), V::Ok, 37, 11},
+        {file("topdown.bmp", topDown), V::Ok, 3, 2},
+        {file("masks32.bmp", masks32), V::Ok, 1, 1},
+        // pixel data cut short: the reader would return rows it never read
+        {file("cut24.bmp", bmp24.chopped(1)), V::Unreadable, 37, 11},
+        {file("cut8.bmp", bmp8.chopped(1)), V::Unreadable, 37, 11},
+        {file("cut1.bmp", bmp1.chopped(1)), V::Unreadable, 37, 11},
+        {file("cut-topdown.bmp", topDown.chopped(1)), V::Unreadable, 3, 2},
+        {file("cut-masks32.bmp", masks32.chopped(1)), V::Unreadable, 1, 1},
+        {file("rows-only-half.bmp", bmp24.left(bmp24.size() / 2)), V::Unreadable, 37, 11},
+        // two frame headers: the reader refuses the head and tells no decoded format
+        {file("two-frames.jpg", Hex("ffd8 ffc0 000b 0800 0500 0901 0111 00ff c000 0b08 0005 0009 0101 1100 ffd9")),
+         V::Unreadable, 9, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const TPictureSource s = InspectPicture(c.path, 1.0);
+        EXPECT_EQ(s.verdict, c.verdict);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        if (c.verdict != V::Ok)
+            continue;
+        // and the reader decodes it at that size
+        QImageReader reader(c.path);
+        reader.setAutoTransform(false);
+        const QImage decoded = reader.read();
+        EXPECT_EQ(decoded.size(), QSize(c.width, c.height));
     }
 }

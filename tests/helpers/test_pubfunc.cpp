@@ -62,6 +62,7 @@ protected:
         prt::SetLangText("_E_ITW", "Picture too wide");
         prt::SetLangText("_E_IC_TooTall", "{0} high, at most {1}");
         prt::SetLangText("_E_IC_TooLarge", "{0} x {1} is too large");
+        prt::SetLangText("_E_IC_Unreadable", "Picture data damaged");
         prt::SetLangText("_Err_FileNameLength", "Name longer than %d bytes");
         prt::SetLangText("msgASCIIFileName", "ASCII names without blanks only");
     }
@@ -167,17 +168,31 @@ TEST_F(PubFuncTest, MonoBitmapRefusals)
     WriteAll(path("over-reader.jpg"), prt::test::JpegHeadClaiming(3, 65501));
     // a good head, and no pixel data: refused by the decoder, not by the look at the head
     WriteAll(path("damaged.png"), prt::test::PngHeadClaiming(4, 4));
+    // copies cut short in their pixel data
+    QImage photo(37, 11, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    for (const char* format : {"png", "bmp"}) {
+        ASSERT_TRUE(photo.save(path(QString("whole.%1").arg(format))));
+        const QByteArray whole = ReadAll(path(QString("whole.%1").arg(format)));
+        WriteAll(path(QString("cut.%1").arg(format)), whole.chopped(20));
+    }
+    // a folder that is a file: the bitmap cannot be written
+    WriteAll(path("folder"), "a file");
     prt::test::MsgBoxRecorder rec;
     struct Case {
         const char* source;
         float scale;
         const char* text;
+        const char* target = "out.bmp";
     } cases[] = {
         {"missing.png", 1.0f, "File not found"},
         {"pic.tif", 1.0f, "Picture type not supported"},
         {"broken.png", 1.0f, "Picture type not supported"},
         {"pic.png", 0.1f, "Picture type not supported"},  // 0.4 dots
-        {"damaged.png", 1.0f, "Picture type not supported"},
+        {"damaged.png", 1.0f, "Picture data damaged"},
+        {"cut.png", 1.0f, "Picture data damaged"},
+        {"cut.bmp", 1.0f, "Picture data damaged"},
+        {"whole.png", 1.0f, "Picture type not supported", "folder/out.bmp"},
         {"wide.png", 1.0f, "Picture too wide"},
         {"line.png", 1.0f, "174762 high, at most 65535"},
         {"line25.png", 2.5f, "65538 high, at most 65535"},
@@ -187,15 +202,17 @@ TEST_F(PubFuncTest, MonoBitmapRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         rec.clear();
-        EXPECT_FALSE(ConvertImageToMonoBmp(path(c.source), path("out.bmp"), c.scale));
+        EXPECT_FALSE(ConvertImageToMonoBmp(path(c.source), path(c.target), c.scale));
         EXPECT_EQ(rec.calls().size(), 1u) << "every refusal is told";
         if (rec.calls().empty())
             continue;
         EXPECT_EQ(rec.calls()[0].text, c.text);
         EXPECT_EQ(rec.calls()[0].caption, "Error");
         EXPECT_EQ(rec.calls()[0].flags, 16u);
-        EXPECT_FALSE(QFile::exists(path("out.bmp")));
+        EXPECT_FALSE(QFile::exists(path(c.target)));
     }
+    for (const char* format : {"png", "bmp"})
+        EXPECT_TRUE(ConvertImageToMonoBmp(path(QString("whole.%1").arg(format)), path("out.bmp"), 1.0f)) << format;
 }
 
 TEST_F(PubFuncTest, MonoBitmapFromATopDownBmp)
