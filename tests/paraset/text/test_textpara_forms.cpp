@@ -624,7 +624,8 @@ TEST_F(TextParaForms, LinkLostDuringSetEndsInTheErrorBoxWithNothingAfter)
         form->findChild<QPushButton*>("btnSet")->click();
         EXPECT_TRUE(printer.linkWasCut());
         EXPECT_EQ(boxes.texts(), QStringList({prt::LangText("_Err_ParaSet")}));
-        EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONERROR_));
+        for (const auto& box : boxes.calls())
+            EXPECT_EQ(box.flags, unsigned(prt::MB_ICONERROR_));
         QThread::msleep(50);
         const QStringList sent = Commands(before);
         EXPECT_FALSE(sent.contains("do save_param")) << sent.join(" | ").toStdString();
