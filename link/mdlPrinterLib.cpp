@@ -168,6 +168,16 @@ int PrtDiscardInput()
     return static_cast<int>(dropped);
 }
 
+bool PrtAnswersWithin(const QByteArray& request, uint32_t waitMs)
+{
+    PrtDiscardInput();
+    if (PrtWriteData(request) != 0)
+        return false;
+    uint8_t byte = 0;
+    uint32_t count = 0;
+    return PrtReadDataEOF(&byte, waitMs, 1, 0, 0, &count) == 0 && count == 1;
+}
+
 QString ProtocolNameOf(int protocol)
 {
     switch (protocol) {

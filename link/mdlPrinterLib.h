@@ -49,6 +49,13 @@ int PrtReadData(uint8_t* buffer, uint32_t length, uint32_t* count);
 // Drops input pending on the current kind's object without waiting; bytes dropped. Every
 // request whose reply is read calls it first, so a late reply is never taken for the next.
 int PrtDiscardInput();
+// Whether the printer still answers on the current kind's open port: pending input dropped,
+// `request` written, and a first byte of the answer within waitMs (a printer that took the
+// request answers at once; the wait is spent in full only when no answer comes, and a
+// dropped connection gives a read error at once). The rest of the answer stays pending.
+// Writes get no answer, and a write into a connection the printer has dropped "succeeds"
+// locally: only an answer after them shows that they arrived.
+bool PrtAnswersWithin(const QByteArray& request, uint32_t waitMs);
 int PrtReadDataEOF(uint8_t* buffer, uint32_t value, uint32_t maxLength, uint8_t b1, uint8_t b2, uint32_t* count);
 
 // One shared number into which windows store the result of a link call of theirs

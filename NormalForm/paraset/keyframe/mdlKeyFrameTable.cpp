@@ -499,13 +499,7 @@ bool KfLinkHeld(uint8_t op, uint16_t id)
     // A printer that took the frames answers at once; the wait is spent in full only when
     // no answer comes (a connection dropped gives a read error at once).
     constexpr uint32_t kAnswerWaitMs = 1000;
-    const QByteArray frame = BuildGetKeyFrame(op, id, 1);
-    PrtDiscardInput();
-    if (PrtWriteData(frame) != 0)
-        return false;
-    uint8_t byte = 0;
-    uint32_t count = 0;
-    return PrtReadDataEOF(&byte, kAnswerWaitMs, 1, 0, 0, &count) == 0 && count == 1;
+    return PrtAnswersWithin(BuildGetKeyFrame(op, id, 1), kAnswerWaitMs);
 }
 
 bool KfDoHeld(const QByteArray& quotedKey, uint8_t op, uint16_t id)

@@ -198,19 +198,10 @@ bool TLinkTextParaCmd::WriteRaw(const QByteArray& bytes)
 
 bool TLinkTextParaCmd::Answers(const QByteArray& key)
 {
-    // A printer that took the writes answers at once; the wait is spent in full only when
-    // no answer comes (a dropped connection gives a read error at once). The first byte
-    // is enough: the rest of the answer is dropped before the next question.
+    // The first byte is enough: the rest of the answer is dropped before the next question.
     constexpr uint32_t kAnswerWaitMs = 1000;
     const QByteArray question = BuildGetValCommand(key);
-    if (question.isEmpty())
-        return false;
-    PrtDiscardInput();
-    if (PrtWriteData(question) != 0)
-        return false;
-    uint8_t byte = 0;
-    uint32_t count = 0;
-    return PrtReadDataEOF(&byte, kAnswerWaitMs, 1, 0, 0, &count) == 0 && count == 1;
+    return !question.isEmpty() && PrtAnswersWithin(question, kAnswerWaitMs);
 }
 
 void TLinkTextParaCmd::Sleep(uint32_t ms)
