@@ -41,7 +41,9 @@ public:
         return true;
     }
     bool Do(const QByteArray&) override { return true; }
+    bool DoHeld(const QByteArray&) override { return true; }
     bool WriteRaw(const QByteArray&) override { return true; }
+    bool Answers(const QByteArray& key) override { return !TrimReply(GetVal(key)).isEmpty(); }
     void Sleep(uint32_t) override {}
     static QString Unquoted(const QByteArray& key) { return QString::fromLatin1(key).remove(QLatin1Char('"')); }
 };

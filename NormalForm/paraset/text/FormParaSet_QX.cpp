@@ -42,7 +42,7 @@ T_frmParaSet_QX::T_frmParaSet_QX(QWidget* parent) : TTextParaDialog(parent)
     qxpara::DeclareQxControls(c_);
     Push();
     WireTouches();
-    WithholdSetUntilRead(btnSet);
+    WithholdUntilRead(btnSet, {pagecA});
     // The read starts once the window is on screen.
     firstRead_ = new QTimer(this);
     firstRead_->setSingleShot(true);
@@ -286,9 +286,10 @@ void T_frmParaSet_QX::ReadRun()
     auto r = std::make_shared<TRead>(TRead{setup_, state_, c_});
     StartRead(
         [this, r](ITextParaCmd& cmd) {
-            qxpara::QxShowRead(cmd, r->setup, r->state, r->c,
-                               [this](const QString& s) { Post([s] { ShowInfoBox(s); }); });
+            const bool complete = qxpara::QxShowRead(cmd, r->setup, r->state, r->c,
+                                                     [this](const QString& s) { Post([s] { ShowInfoBox(s); }); });
             cmd.Close();
+            return complete;
         },
         [this, r](bool) {
             state_ = r->state;
@@ -360,16 +361,14 @@ void T_frmParaSet_QX::btnSetClick()
         return;  // nothing known of the printer: nothing to write back
     Pull();
     QString error;
-    bool failed = false;
-    bool opened = false;
-    const bool went = qxpara::QxSetFlow(*cmd_, setup_, state_, c_, error, failed, opened);
+    TSetEnd end = TSetEnd::NothingToSend;
+    const bool went = qxpara::QxSetFlow(*cmd_, setup_, state_, c_, error, end);
     Push();
     if (!went) {
         prt::MessageBoxPrt(error, T("_MSG_Title_Error"), prt::MB_ICONERROR_);
         return;
     }
-    if (failed)
-        prt::MessageBoxPrt(T("_Err_ParaSet"), T("_MSG_Title_Error"), prt::MB_ICONERROR_);
+    ShowSetEnd(end);
     accept();
 }
 

@@ -68,7 +68,7 @@ T_frmParaSet_ZR::T_frmParaSet_ZR(QWidget* parent) : TTextParaDialog(parent)
     zrpara::DeclareZrControls(c_);
     Push();
     WireTouches();
-    WithholdSetUntilRead(btnSet);
+    WithholdUntilRead(btnSet, {pagecA});
 
     firstRead_ = new QTimer(this);
     firstRead_->setSingleShot(true);
@@ -467,10 +467,11 @@ void T_frmParaSet_ZR::ReadRun()
     StartRead(
         [this, r](ITextParaCmd& cmd) {
             r->setup.dpi = TrimReply(cmd.GetVal(Quoted(QStringLiteral("dpi"))));
-            zrpara::ZrReadPass(
+            const bool complete = zrpara::ZrReadPass(
                 cmd, r->setup, r->state, r->c, [this](const QString& s) { Post([this, s] { SetStatus(s); }); },
                 [this](const QString& s) { Post([s] { ShowInfoBox(s); }); });
             cmd.Close();
+            return complete;
         },
         [this, r](bool completed) {
             setup_ = r->setup;
@@ -562,16 +563,14 @@ void T_frmParaSet_ZR::btnSetClick()
         return;  // nothing known of the printer: nothing to write back
     Pull();
     QString error;
-    bool failed = false;
-    bool opened = false;
-    const bool went = zrpara::ZrSetFlow(*cmd_, setup_, state_, c_, error, failed, opened);
+    TSetEnd end = TSetEnd::NothingToSend;
+    const bool went = zrpara::ZrSetFlow(*cmd_, setup_, state_, c_, error, end);
     Push();
     if (!went) {
         prt::MessageBoxPrt(error, T("_MSG_Title_Error"), prt::MB_ICONERROR_);
         return;  // the operator corrects the field
     }
-    if (failed)
-        prt::MessageBoxPrt(T("_Err_ParaSet"), T("_MSG_Title_Error"), prt::MB_ICONERROR_);
+    ShowSetEnd(end);
     accept();
 }
 

@@ -36,6 +36,7 @@ struct TReadStep {
     std::function<bool(const TReadCtx&)> when;
     std::function<QString(const TReadCtx&)> key;
     std::function<void(TReadCtx&, const QString&)> apply;
+    bool unanswered = false;  // apply also when the key got no answer
 };
 
 std::function<QString(const TReadCtx&)> K(const char* key)
@@ -119,7 +120,8 @@ const std::vector<TReadStep>& ReadSteps()
              const QString caption = ReleasePaperCaptionOf(x.state.releasePaper, r, found);
              if (found)
                  x.c.SetRead("cmbReleasePaper", FindItemByText(x.c.Items("cmbReleasePaper"), caption), -2);
-         }},
+         },
+         true},
     };
     return steps;
 }
@@ -186,17 +188,20 @@ void DeclareQxControls(TParaControls& c)
     c.AddCombo("cmbReleasePaper", {});
 }
 
-void QxShowRead(ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, TParaControls& c, const TInfoFn& info)
+bool QxShowRead(ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, TParaControls& c, const TInfoFn& info)
 {
+    state.checkKey.clear();
     const QString version = TrimReply(cmd.GetVal(Quoted(QStringLiteral("version"))));
+    NoteAnswer(state.checkKey, QStringLiteral("version"), version);
     state.lidKey = version.left(4) == QLatin1String("1.00") ? QStringLiteral("platenin_locat")
                                                               : QStringLiteral("platenin_enter_pause");
     const QString ppl = TrimReply(cmd.GetVal(Quoted(QStringLiteral("ppl"))));
-    c.SetItems("cmbDensity", NumberItems(ProtocolListsOf(ppl).densityMax), 0);
-    QxReadPass(cmd, setup, state, c, info);
+    if (NoteAnswer(state.checkKey, QStringLiteral("ppl"), ppl))
+        c.SetItems("cmbDensity", NumberItems(ProtocolListsOf(ppl).densityMax), 0);
+    return QxReadPass(cmd, setup, state, c, info);
 }
 
-void QxReadPass(ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, TParaControls& c, const TInfoFn& info)
+bool QxReadPass(ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, TParaControls& c, const TInfoFn& info)
 {
     TReadCtx x{setup, state, c, QString(), info ? info : TInfoFn(&ShowInfoBox)};
     if (setup.noBtSetting) {
@@ -210,8 +215,13 @@ void QxReadPass(ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, TPara
     for (const TReadStep& step : ReadSteps()) {
         if (!step.when(x))
             continue;
-        step.apply(x, TrimReply(cmd.GetVal(Quoted(step.key(x)))));
+        const QString key = step.key(x);
+        const QString reply = TrimReply(cmd.GetVal(Quoted(key)));
+        // A key without an answer leaves its control as it was.
+        if (NoteAnswer(state.checkKey, key, reply) || step.unanswered)
+            step.apply(x, reply);
     }
+    return ReadHeld(cmd, state.checkKey);
 }
 
 TParaPlan PlanQxWrite(const TQxSetup& setup, const TQxState& state, TParaControls& c)
@@ -304,30 +314,17 @@ void QxProtocolChange(const TQxState& state, TParaControls& c)
 }
 
 bool QxSetFlow(ITextParaCmd& cmd, const TQxSetup& setup, const TQxState& state, TParaControls& c, QString& error,
-               bool& failed, bool& opened)
+               TSetEnd& end)
 {
-    failed = false;
-    opened = false;
+    end = TSetEnd::NothingToSend;
     TParaPlan plan = PlanQxWrite(setup, state, c);
     if (!plan.ok()) {
         error = plan.error;
         return false;
     }
-    if (!WritesASetting(plan.ops)) {
-        failed = true;  // nothing the printer reported or the operator changed
+    if (!WritesASetting(plan.ops) || state.checkKey.isEmpty())
         return true;
-    }
-    if (!cmd.Open())
-        return true;
-    opened = true;
-    if (!RunParaOps(cmd, plan.ops)) {
-        cmd.Close();
-        failed = true;
-        return true;
-    }
-    cmd.Close();
-    if (!cmd.Do(Quoted(QStringLiteral("reset_printer"))))
-        failed = true;
+    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), false);
     return true;
 }
 

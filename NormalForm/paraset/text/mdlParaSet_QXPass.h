@@ -28,24 +28,25 @@ struct TQxState {
     QString printerProtocol;
     QString printerCodePage;
     QStringList releasePaper;
+    QString checkKey;  // the first key the read got an answer for (the Set's check)
 };
 
 QStringList QxProtocolItems(const TQxSetup& setup, const QStringList& designItems);
 void DeclareQxControls(textpara::TParaControls& c);
 
 // After the open at show: version (lid key), ppl (density range), then the read pass.
-// info shows a note for the operator (ShowInfoBox when empty).
+// info shows a note for the operator (ShowInfoBox when empty). A control whose key got no
+// answer keeps what it showed. True when the read is complete (ReadHeld).
 using TInfoFn = std::function<void(const QString&)>;
-void QxShowRead(textpara::ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, textpara::TParaControls& c,
+bool QxShowRead(textpara::ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, textpara::TParaControls& c,
                 const TInfoFn& info = {});
-void QxReadPass(textpara::ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, textpara::TParaControls& c,
+bool QxReadPass(textpara::ITextParaCmd& cmd, const TQxSetup& setup, TQxState& state, textpara::TParaControls& c,
                 const TInfoFn& info = {});
 textpara::TParaPlan PlanQxWrite(const TQxSetup& setup, const TQxState& state, textpara::TParaControls& c);
 void QxProtocolChange(const TQxState& state, textpara::TParaControls& c);
 
-// Set: checks, open, writes, close, do "reset_printer" (no "save_param"). Same results as
-// the ZR flow.
+// Set: checks, then RunTextSet without the save. Same results as the ZR flow.
 bool QxSetFlow(textpara::ITextParaCmd& cmd, const TQxSetup& setup, const TQxState& state,
-               textpara::TParaControls& c, QString& error, bool& failed, bool& opened);
+               textpara::TParaControls& c, QString& error, textpara::TSetEnd& end);
 
 } // namespace qxpara

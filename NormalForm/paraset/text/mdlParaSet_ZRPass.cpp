@@ -54,6 +54,7 @@ struct TReadStep {
     const char* status;  // language key of the status caption; nullptr: no status line
     std::function<QString(const TReadCtx&)> key;
     std::function<void(TReadCtx&, const QString&)> apply;
+    bool unanswered = false;  // apply also when the key got no answer
 };
 
 std::function<QString(const TReadCtx&)> K(const char* key)
@@ -111,7 +112,8 @@ const std::vector<TReadStep>& ReadSteps()
          [](TReadCtx& x, const QString& r) {
              x.state.lidKey = r.left(4) == QLatin1String("1.00") ? QStringLiteral("platenin_locat")
                                                                   : QStringLiteral("platenin_enter_pause");
-         }},
+         },
+         true},
         {[](const TReadCtx& x) { return !x.setup.noBt; }, "Lang_All_00210129_11", K("bt_mac"),
          [](TReadCtx& x, const QString& r) {
              x.btMacReply = r;
@@ -210,7 +212,8 @@ const std::vector<TReadStep>& ReadSteps()
                  }(), 0);
                  x.c.SetRead("cmbReleasePaper", FindItemByText(x.c.Items("cmbReleasePaper"), caption), -2);
              }
-         }},
+         },
+         true},
     };
     return steps;
 }
@@ -285,20 +288,27 @@ void DeclareZrControls(TParaControls& c)
     c.AddCombo("cmbReleasePaper", {});
 }
 
-void ZrReadPass(ITextParaCmd& cmd, const TZrSetup& setup, TZrState& state, TParaControls& c, const TStatusFn& status,
+bool ZrReadPass(ITextParaCmd& cmd, const TZrSetup& setup, TZrState& state, TParaControls& c, const TStatusFn& status,
                 const TStatusFn& info)
 {
     TReadCtx x{cmd, setup, state, c, QString(), info ? info : TStatusFn(&ShowInfoBox)};
+    state.checkKey.clear();
     for (const TReadStep& step : ReadSteps()) {
         if (!step.when(x))
             continue;
         if (step.status && status)
             status(FillTemplate(T("Lang_All_00210207_16"), {prt::LangText(QString::fromLatin1(step.status))}));
-        const QString reply = TrimReply(cmd.GetVal(Quoted(step.key(x))));
-        step.apply(x, reply);
+        const QString key = step.key(x);
+        const QString reply = TrimReply(cmd.GetVal(Quoted(key)));
+        // A key without an answer leaves its control as it was: no fallback item shows a
+        // value the printer never sent.
+        if (NoteAnswer(state.checkKey, key, reply) || step.unanswered)
+            step.apply(x, reply);
     }
+    const bool complete = ReadHeld(cmd, state.checkKey);
     if (status)
         status(T("Lang_All_00210099_53"));
+    return complete;
 }
 
 TParaPlan PlanZrWrite(const TZrSetup& setup, const TZrState& state, TParaControls& c)
@@ -459,10 +469,9 @@ void ZrBlankEditsToZero(TParaControls& c)
 }
 
 bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, TParaControls& c, QString& error,
-               bool& failed, bool& opened)
+               TSetEnd& end)
 {
-    failed = false;
-    opened = false;
+    end = TSetEnd::NothingToSend;
     // Blank edits become "0" (not a change of the operator: a blank edit that the
     // printer never reported stays unsent).
     ZrBlankEditsToZero(c);
@@ -471,30 +480,10 @@ bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, 
         error = plan.error;
         return false;
     }
-    if (!WritesASetting(plan.ops)) {
-        failed = true;  // nothing the printer reported or the operator changed
+    // Nothing the printer reported or the operator changed, or no key to confirm with.
+    if (!WritesASetting(plan.ops) || state.checkKey.isEmpty())
         return true;
-    }
-    if (!cmd.Open())
-        return true;
-    opened = true;
-    if (!RunParaOps(cmd, plan.ops)) {
-        cmd.Close();
-        failed = true;
-        return true;
-    }
-    TParaOp save;
-    save.kind = TParaOp::Do;
-    save.key = Quoted(QStringLiteral("save_param"));
-    if (!RunParaOps(cmd, {save})) {
-        cmd.Close();
-        failed = true;
-        return true;
-    }
-    cmd.Sleep(1000);
-    cmd.Close();
-    if (!cmd.Do(Quoted(QStringLiteral("reset_printer"))))
-        failed = true;
+    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), true);
     return true;
 }
 

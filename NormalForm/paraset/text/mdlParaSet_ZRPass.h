@@ -40,6 +40,7 @@ struct TZrState {
     QString printerCodePage; // "code_page" reply
     QString tearOffRange;    // range label text set by the read ("(-240~240)dots"), or empty
     QStringList releasePaper;  // "0=word", "1=1", ...
+    QString checkKey;        // the first key the read got an answer for (the Set's check)
 };
 
 // Items of the printer-language list: [ParameterSet] "ZRParaSetProList" (when set, in
@@ -53,8 +54,9 @@ void DeclareZrControls(textpara::TParaControls& c);
 
 using TStatusFn = std::function<void(const QString&)>;
 // The read pass on the open port. status gets each "Reading ..." line and the final word;
-// info shows a note for the operator (ShowInfoBox when empty).
-void ZrReadPass(textpara::ITextParaCmd& cmd, const TZrSetup& setup, TZrState& state,
+// info shows a note for the operator (ShowInfoBox when empty). A control whose key got no
+// answer keeps what it showed. True when the read is complete (ReadHeld).
+bool ZrReadPass(textpara::ITextParaCmd& cmd, const TZrSetup& setup, TZrState& state,
                 textpara::TParaControls& c, const TStatusFn& status = {}, const TStatusFn& info = {});
 
 // Plans the write pass: checks and clamps every edit that will be sent (clamped texts are
@@ -71,13 +73,12 @@ void ZrJudgePaperModeChange(textpara::TParaControls& c);
 // Blank edits of the "other" group become "0" before a write.
 void ZrBlankEditsToZero(textpara::TParaControls& c);
 
-// Set: checks, open, writes, do "save_param", 1 s, close, do "reset_printer". Returns
-// false with the message in `error` when a check refused a field (nothing sent, the form
-// stays open); true otherwise, with `failed` set when a write failed or there was no
-// setting to write (then nothing at all is sent, not even the port opened); the form
-// closes either way, and on `failed` the caller shows "_Err_ParaSet".
+// Set: checks, then RunTextSet with the save. Returns false with the message in `error`
+// when a check refused a field (nothing sent, the form stays open); true otherwise with
+// how the Set ended (nothing at all is sent, not even the port opened, when there is no
+// setting to write or the read left no key to check with); the form closes either way.
 bool ZrSetFlow(textpara::ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state,
-               textpara::TParaControls& c, QString& error, bool& failed, bool& opened);
+               textpara::TParaControls& c, QString& error, textpara::TSetEnd& end);
 
 // ---- settings file -----------------------------------------------------------------------
 // The 37 control names in file order.

@@ -181,14 +181,27 @@ bool TLinkTextParaCmd::Do(const QByteArray& key)
     return !writeFailed && (last == 0 || last == 5);
 }
 
+bool TLinkTextParaCmd::DoHeld(const QByteArray& key)
+{
+    return CmdDoEx(key, false) == 0;
+}
+
 bool TLinkTextParaCmd::WriteRaw(const QByteArray& bytes)
 {
-    TsplWriteData(bytes);  // the printer's answer to this line is read and dropped
+    const int written = TsplWriteData(bytes);  // the printer's answer to this line is read and dropped
     prt::SleepMs(100);
     QByteArray buf(128, '\0');
     uint32_t count = 0;
     SetCmdLastResult(TsplReadData(reinterpret_cast<uint8_t*>(buf.data()), 128, &count));
-    return true;
+    return written == 0;
+}
+
+bool TLinkTextParaCmd::Answers(const QByteArray& key)
+{
+    // The first byte is enough: the rest of the answer is dropped before the next question.
+    constexpr uint32_t kAnswerWaitMs = 1000;
+    const QByteArray question = BuildGetValCommand(key);
+    return !question.isEmpty() && CmdAnswersWithin(question, kAnswerWaitMs);
 }
 
 void TLinkTextParaCmd::Sleep(uint32_t ms)
@@ -198,29 +211,79 @@ void TLinkTextParaCmd::Sleep(uint32_t ms)
 
 // ---- write runner ---------------------------------------------------------------------------
 
-bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops)
+bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey)
 {
+    bool unconfirmed = false;  // settings went out on this connection since its last check
+    auto confirmed = [&] {
+        if (!unconfirmed || checkKey.isEmpty())
+            return true;
+        unconfirmed = false;
+        return cmd.Answers(checkKey);
+    };
     for (const TParaOp& op : ops) {
         switch (op.kind) {
         case TParaOp::SetVal:
         case TParaOp::SetValKeepCase:
             if (!cmd.SetVal(op.key, op.value, op.kind == TParaOp::SetVal))
                 return false;
+            unconfirmed = true;
             break;
         case TParaOp::Do:
-            if (!cmd.Do(op.key))
+            if (!confirmed() || !cmd.Do(op.key))
                 return false;
             break;
         case TParaOp::DoAndReopen:
-            if (!cmd.Do(op.key) || !cmd.Open())
+            if (!confirmed() || !cmd.Do(op.key) || !cmd.Open())
                 return false;
             break;
         case TParaOp::Raw:
-            cmd.WriteRaw(op.bytes);
+            if (!cmd.WriteRaw(op.bytes))
+                return false;
+            unconfirmed = true;
             break;
         }
     }
+    return confirmed();
+}
+
+TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save)
+{
+    if (!cmd.Open())
+        return TSetEnd::NotOpened;
+    if (!RunParaOps(cmd, ops, checkKey)) {
+        cmd.Close();
+        return TSetEnd::Failed;
+    }
+    if (save) {
+        // The save goes out on the connection the writes were confirmed on, and counts only
+        // when the printer still answers after it: a reset after a lost save would bring
+        // the old settings back.
+        const bool saved = cmd.DoHeld(Quoted(QStringLiteral("save_param")));
+        if (saved)
+            cmd.Sleep(1000);
+        if (!saved || !cmd.Answers(checkKey)) {
+            cmd.Close();
+            return TSetEnd::Failed;
+        }
+    }
+    cmd.Close();
+    if (cmd.Do(Quoted(QStringLiteral("reset_printer"))))
+        return TSetEnd::Done;
+    return save ? TSetEnd::NotRestarted : TSetEnd::SentNotRestarted;
+}
+
+bool NoteAnswer(QString& checkKey, const QString& key, const QString& trimmedReply)
+{
+    if (trimmedReply.isEmpty())
+        return false;
+    if (checkKey.isEmpty())
+        checkKey = key;
     return true;
+}
+
+bool ReadHeld(ITextParaCmd& cmd, const QString& checkKey)
+{
+    return !checkKey.isEmpty() && cmd.Answers(Quoted(checkKey));
 }
 
 bool WritesASetting(const TParaOps& ops)

@@ -80,8 +80,16 @@ public:
     virtual bool SetVal(const QByteArray& key, const QString& value, bool lower) = 0;
     // Opens, sends do, closes; false when the open or the write failed.
     virtual bool Do(const QByteArray& key) = 0;
-    // Caller's port: raw bytes, then a short wait and one read (the reply is not used).
+    // Caller's port, which stays open: do; false when the write failed.
+    virtual bool DoHeld(const QByteArray& key) = 0;
+    // Caller's port: raw bytes, then a short wait and one read (the reply is not used);
+    // false when the write failed.
     virtual bool WriteRaw(const QByteArray& bytes) = 0;
+    // Caller's port: the printer still answers getval of `key` (one it answered before).
+    // Setval and do get no answer, and a write into a connection the printer has dropped
+    // "succeeds" locally, so only an answer after the writes shows that they arrived.
+    // Input left from before is dropped first; the answer is awaited up to 1000 ms.
+    virtual bool Answers(const QByteArray& key) = 0;
     virtual void Sleep(uint32_t ms) = 0;
 };
 
@@ -93,7 +101,9 @@ public:
     QString GetVal(const QByteArray& key) override;
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override;
     bool Do(const QByteArray& key) override;
+    bool DoHeld(const QByteArray& key) override;
     bool WriteRaw(const QByteArray& bytes) override;
+    bool Answers(const QByteArray& key) override;
     void Sleep(uint32_t ms) override;
 };
 
@@ -106,9 +116,32 @@ struct TParaOp {
 };
 using TParaOps = std::vector<TParaOp>;
 
-// Runs the writes in order on the open port; stops at the first failed setval, do or
-// reopen and returns false (the caller then neither saves nor resets).
-bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops);
+// Runs the writes in order on the open port; stops at the first failed setval, raw line, do
+// or reopen and returns false (the caller then neither saves nor resets). With a check key,
+// every connection that carried settings must still answer it after them (before a do,
+// which closes the connection, and at the end): an unanswered check stops the run there.
+bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey = {});
+
+// How a Set ended.
+enum class TSetEnd {
+    Done,           // every write confirmed (and saved), the reset sent
+    NotOpened,      // the open failed and said so; nothing was sent
+    NothingToSend,  // no setting the printer reported or the operator changed; nothing sent
+    Failed,         // a write failed or went unconfirmed; nothing was sent after it
+    NotRestarted,   // every write confirmed and saved, but the reset could not be sent
+    SentNotRestarted,  // every write confirmed (a Set without save), the reset not sent
+};
+// The writes of a Set: open, the writes with their checks (RunParaOps), with `save` do
+// "save_param" on that connection, 1 s, the check again; close; do "reset_printer". No
+// save after an unconfirmed write, no reset after an unconfirmed save.
+TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save);
+
+// The read notes the first key the printer answered (a non-blank reply): the key that the
+// checks of the Set ask. Returns whether the reply counts as an answer.
+bool NoteAnswer(QString& checkKey, const QString& key, const QString& trimmedReply);
+// The read is complete when the printer answered some key and, after the last question,
+// still answers that key (a printer that fell silent midway does not).
+bool ReadHeld(ITextParaCmd& cmd, const QString& checkKey);
 // True when the writes hold a setting (a setval, or the raw line of one). Without one a
 // Set sends nothing at all: no do command, no save, no reset.
 bool WritesASetting(const TParaOps& ops);

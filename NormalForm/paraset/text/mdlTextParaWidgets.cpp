@@ -34,29 +34,21 @@ TTextParaDialog::~TTextParaDialog()
 namespace {
 
 // The form's printer commands as the read's worker uses them: once the form is closed,
-// nothing more goes to the printer but the closing of the port. Notes whether the printer
-// answered any question (a reply with more than line ends, blanks and zero bytes).
+// nothing more goes to the printer but the closing of the port.
 class TStoppableCmd : public textpara::ITextParaCmd {
 public:
     TStoppableCmd(textpara::ITextParaCmd& inner, const std::atomic<bool>& stop) : inner_(inner), stop_(stop) {}
-    bool Answered() const { return answered_; }
     bool Open() override { return !stop_ && inner_.Open(); }
     void Close() override { inner_.Close(); }
-    QString GetVal(const QByteArray& key) override
-    {
-        if (stop_)
-            return QString();
-        const QString reply = inner_.GetVal(key);
-        if (!textpara::TrimReply(reply).isEmpty())
-            answered_ = true;
-        return reply;
-    }
+    QString GetVal(const QByteArray& key) override { return stop_ ? QString() : inner_.GetVal(key); }
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override
     {
         return !stop_ && inner_.SetVal(key, value, lower);
     }
     bool Do(const QByteArray& key) override { return !stop_ && inner_.Do(key); }
+    bool DoHeld(const QByteArray& key) override { return !stop_ && inner_.DoHeld(key); }
     bool WriteRaw(const QByteArray& bytes) override { return !stop_ && inner_.WriteRaw(bytes); }
+    bool Answers(const QByteArray& key) override { return !stop_ && inner_.Answers(key); }
     void Sleep(uint32_t ms) override
     {
         if (!stop_)
@@ -66,26 +58,43 @@ public:
 private:
     textpara::ITextParaCmd& inner_;
     const std::atomic<bool>& stop_;
-    bool answered_ = false;
 };
 
 } // namespace
 
-void TTextParaDialog::WithholdSetUntilRead(QPushButton* set)
+void TTextParaDialog::WithholdUntilRead(QPushButton* set, const QList<QWidget*>& inputs)
 {
-    setButton_ = set;
-    setButton_->setEnabled(readCompleted_);
+    withheld_.clear();
+    withheld_ << set;
+    for (QWidget* w : inputs)
+        withheld_ << w;
+    for (const QPointer<QWidget>& w : withheld_)
+        w->setEnabled(readCompleted_);
 }
 
 bool TTextParaDialog::OpenForRead()
 {
     readCompleted_ = false;
-    if (setButton_)
-        setButton_->setEnabled(false);
+    for (const QPointer<QWidget>& w : withheld_)
+        if (w)
+            w->setEnabled(false);
     return cmd_->Open();
 }
 
-void TTextParaDialog::StartRead(std::function<void(textpara::ITextParaCmd&)> work,
+void TTextParaDialog::ShowSetEnd(textpara::TSetEnd end)
+{
+    using textpara::TSetEnd;
+    if (end == TSetEnd::Failed || end == TSetEnd::NothingToSend)
+        prt::MessageBoxPrt(prt::LangText(QStringLiteral("_Err_ParaSet")),
+                           prt::LangText(QStringLiteral("_MSG_Title_Error")), prt::MB_ICONERROR_);
+    else if (end == TSetEnd::NotRestarted || end == TSetEnd::SentNotRestarted)
+        // What was written holds; the operator only has to restart the printer.
+        prt::MessageBoxPrt(prt::LangText(end == TSetEnd::NotRestarted ? QStringLiteral("_ParaSet_SavedNoRestart")
+                                                                      : QStringLiteral("_ParaSet_SentNoRestart")),
+                           prt::LangText(QStringLiteral("_MSG_Title_Message")), prt::MB_ICONINFORMATION_);
+}
+
+void TTextParaDialog::StartRead(std::function<bool(textpara::ITextParaCmd&)> work,
                                 std::function<void(bool completed)> finished, const QList<QWidget*>& busy)
 {
     StopRead();  // one read at a time (a former one has ended: it is only joined here)
@@ -103,19 +112,19 @@ void TTextParaDialog::StartRead(std::function<void(textpara::ITextParaCmd&)> wor
         toEnable << w;
     reader_ = std::thread([this, work = std::move(work), finished = std::move(finished), toEnable] {
         TStoppableCmd cmd(*cmd_, cancel_);
-        work(cmd);
+        const bool complete = work(cmd);
         const bool ranToEnd = !cancel_;
-        const bool answered = cmd.Answered();
-        Post([this, finished, toEnable, ranToEnd, answered] {
+        Post([this, finished, toEnable, ranToEnd, complete] {
             if (reader_.joinable())
                 reader_.join();
             const bool stopped = !ranToEnd || cancel_;  // the form was closed
-            readCompleted_ = answered && !stopped;
+            readCompleted_ = complete && !stopped;
             for (const QPointer<QWidget>& w : toEnable)
-                if (w)
+                if (w && !withheld_.contains(w))
                     w->setEnabled(true);
-            if (setButton_)
-                setButton_->setEnabled(readCompleted_);
+            for (const QPointer<QWidget>& w : withheld_)
+                if (w)
+                    w->setEnabled(readCompleted_);
             if (busyCursor_) {
                 QApplication::restoreOverrideCursor();
                 busyCursor_ = false;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <atomic>
 #include <functional>
@@ -35,28 +36,34 @@ public:
     // in the controls.
     bool Reading() const { return reading_; }
     // A read has completed: it ran to its end on the open port, the form was not closed
-    // meanwhile, and the printer answered at least one of its questions. Only then does
-    // the form offer Set; a printer that said nothing is a failed read.
+    // meanwhile, and the printer answered its questions to the end (the read's own test,
+    // ReadHeld). Only then does the form offer its inputs and Set; a printer that said
+    // nothing, or fell silent midway, is a failed read.
     bool ReadCompleted() const { return readCompleted_; }
     // Closing the form (Set, Close, the window's close box) stops a read that still runs:
     // no further command goes to the printer, the port is still closed.
     void done(int result) override;
 
 protected:
-    // The form's Set button: disabled from now on until a read completes.
-    void WithholdSetUntilRead(QPushButton* set);
+    // The form's Set button and its inputs: disabled from now on until a read completes
+    // (values the printer did not send are no settings to edit).
+    void WithholdUntilRead(QPushButton* set, const QList<QWidget*>& inputs);
     // Opens the port for a read; Set stays withheld until this read completes. False when
     // the open failed (the printer commands have shown the open's error).
     bool OpenForRead();
     // Runs `work` on a worker thread with the form's printer commands (the port is open;
-    // the work reads and closes it), then `finished` on the GUI thread with whether the
-    // read completed. Meanwhile the busy cursor shows and the `busy` widgets are disabled;
-    // they are enabled again before `finished` runs, but Set only after a completed read.
+    // the work reads, closes it and returns whether the read is complete), then `finished`
+    // on the GUI thread with whether the read completed. Meanwhile the busy cursor shows and
+    // the `busy` widgets are disabled; they are enabled again before `finished` runs, but
+    // Set and the inputs only after a completed read.
     // A read that did not complete, and was not stopped by closing the form, is reported
     // with "_Err_ReadData" after `finished`. Nothing of the form may be touched by `work`:
     // it fills its own copies, and reports through Post.
-    void StartRead(std::function<void(textpara::ITextParaCmd&)> work, std::function<void(bool completed)> finished,
+    void StartRead(std::function<bool(textpara::ITextParaCmd&)> work, std::function<void(bool completed)> finished,
                    const QList<QWidget*>& busy);
+    // The box that tells how a Set ended (none after a good one, or when the open failed
+    // and said so itself).
+    static void ShowSetEnd(textpara::TSetEnd end);
     // Runs fn on the GUI thread (from the read's worker), unless the form is gone.
     void Post(std::function<void()> fn);
     // Stops a running read and waits for its worker (destructors of the forms call it
@@ -90,6 +97,6 @@ private:
     std::atomic<bool> cancel_{false};
     bool reading_ = false;
     bool readCompleted_ = false;
-    QPushButton* setButton_ = nullptr;
+    QList<QPointer<QWidget>> withheld_;  // Set and the inputs
     bool busyCursor_ = false;
 };

@@ -43,10 +43,28 @@ bool FakeTextCmd::Do(const QByteArray& key)
     return !failDo.contains(k);
 }
 
+bool FakeTextCmd::DoHeld(const QByteArray& key)
+{
+    const QString k = Unquote(key);
+    log << "held do " + k;
+    return !failDo.contains(k);
+}
+
 bool FakeTextCmd::WriteRaw(const QByteArray& bytes)
 {
     log << "raw " + QString::fromLatin1(bytes.toHex(' ').toUpper());
-    return true;
+    return !failRaw;
+}
+
+bool FakeTextCmd::Answers(const QByteArray& key)
+{
+    const QString k = Unquote(key);
+    log << "check " + k;
+    if (checksAnswered == 0)
+        return false;
+    if (checksAnswered > 0)
+        --checksAnswered;
+    return !replies.value(k).trimmed().isEmpty();
 }
 
 void FakeTextCmd::Sleep(uint32_t ms)

@@ -11,10 +11,15 @@
 class FakeTextCmd : public textpara::ITextParaCmd {
 public:
     QMap<QString, QString> replies;  // key without quotes -> raw reply
-    QStringList log;                 // "open", "close", "get k", "set k=v", "do k", "raw <hex>", "sleep n"
+    // "open", "close", "get k", "set k=v", "do k" (own connection), "held do k" (the open
+    // one), "raw <hex>", "check k", "sleep n"
+    QStringList log;
     QSet<QString> failSet;           // setval of these keys fails
     QSet<QString> failDo;            // do of these keys fails
     bool failOpen = false;
+    bool failRaw = false;
+    // Checks are answered when the key has a non-blank reply; >= 0: only this many more.
+    int checksAnswered = -1;
     int opens = 0;
 
     bool Open() override;
@@ -22,7 +27,9 @@ public:
     QString GetVal(const QByteArray& key) override;
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override;
     bool Do(const QByteArray& key) override;
+    bool DoHeld(const QByteArray& key) override;
     bool WriteRaw(const QByteArray& bytes) override;
+    bool Answers(const QByteArray& key) override;
     void Sleep(uint32_t ms) override;
 
     // Only the "set ..." entries, as "k=v".

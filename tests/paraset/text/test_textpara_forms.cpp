@@ -37,10 +37,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 // Readable failure messages for Qt texts.
 QT_BEGIN_NAMESPACE
@@ -240,6 +242,38 @@ protected:
             QApplication::processEvents();
             return !form.Reading();
         }));
+    }
+
+    // The form of the model (the ZR form, or the QX form for "QX"), shown; with `read` its
+    // read has run to its end.
+    std::unique_ptr<TTextParaDialog> ShownForm(const char* model, bool read = true)
+    {
+        std::unique_ptr<TTextParaDialog> form;
+        if (QString(model) == "QX")
+            form = std::make_unique<T_frmParaSet_QX>();
+        else
+            form = std::make_unique<T_frmParaSet_ZR>();
+        form->show();
+        if (read)
+            Read(*form);
+        return form;
+    }
+    static void Read(TTextParaDialog& form)
+    {
+        if (auto* zr = qobject_cast<T_frmParaSet_ZR*>(&form))
+            zr->ReadRun();
+        else
+            qobject_cast<T_frmParaSet_QX*>(&form)->ReadRun();
+        WaitRead(form);
+    }
+    // The setval and do commands the printer took from the entry `from` of its log on.
+    QStringList Commands(size_t from)
+    {
+        QStringList out;
+        const std::vector<SimTextCmd> log = SimTextLog(printer);
+        for (size_t i = from; i < log.size(); ++i)
+            out << QString::fromLatin1(log[i].verb + " " + log[i].key);
+        return out;
     }
 
     mainwin::TempProgram p_;
@@ -544,6 +578,147 @@ TEST_F(TextParaForms, ZrPrinterGoneBeforeSetShowsTheOpenErrorAndCloses)
     EXPECT_EQ(SimTextLog(printer).size(), before);
     ASSERT_FALSE(boxes.calls().empty());
     EXPECT_EQ(form.result(), QDialog::Accepted) << "the form closes as after any Set";
+}
+
+// A Set whose link is cut inside a command, or whose printer falls silent there, ends in
+// the write error box with nothing sent after it: no save after an unconfirmed setting,
+// no reset after an unconfirmed save. Over the real link to the simulator.
+TEST_F(TextParaForms, LinkLostDuringSetEndsInTheErrorBoxWithNothingAfter)
+{
+    const QByteArray pre = Hex("1B 1C 26 20 56 31 20");
+    const QByteArray save = pre + "do \"save_param\"\r\n";
+    const QByteArray tear = pre + "setval \"tear_off\" \"-30\"\r\n";
+    struct Case {
+        const char* name;
+        const char* model;
+        const char* ppl;     // the printer's language
+        QByteArray command;  // the command cut
+        int bytes;           // its bytes that arrive
+        bool drops;          // the printer drops the connection (else it falls silent)
+    };
+    const Case cases[] = {
+        {"ZR, save cut after 1 byte", "ZR905K", "tsc", save, 1, true},
+        {"ZR, save cut after 23 of 24 bytes", "ZR905K", "tsc", save, 23, true},
+        {"ZR, silent 12 bytes into the save", "ZR905K", "tsc", save, 12, false},
+        {"ZR, last setting cut", "ZR905K", "tsc", tear, 20, true},
+        {"ZR, silent 13 bytes into the first setting", "ZR905K", "tsc", pre + "setval \"ppl\" \"tsc\"\r\n", 13,
+         false},
+        {"D45, last setting cut", "D45", "tsc", tear, 10, true},
+        {"D45, tear-off line cut after 3 bytes", "D45", "dpl", Hex("7E") + "KcPJ-30\r\n", 3, true},
+        {"QX, last setting cut", "QX", "tsc", tear, 20, true},
+        {"QX, silent 13 bytes into the first setting", "QX", "tsc",
+         pre + "setval \"bt_name\" \"Label-PR\"\r\n", 13, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Select(k.model, k.model);
+        {
+            std::lock_guard l(printer.mutex());
+            ProtoState(printer)->values["ppl"] = k.ppl;
+        }
+        std::unique_ptr<TTextParaDialog> form = ShownForm(k.model);
+        ASSERT_TRUE(form->ReadCompleted());
+        const size_t before = SimTextLog(printer).size();
+        printer.cutLinkIn(k.command, k.bytes, k.drops);
+        prt::test::MsgBoxRecorder boxes;
+        form->findChild<QPushButton*>("btnSet")->click();
+        EXPECT_TRUE(printer.linkWasCut());
+        EXPECT_EQ(boxes.texts(), QStringList({prt::LangText("_Err_ParaSet")}));
+        for (const auto& box : boxes.calls())
+            EXPECT_EQ(box.flags, unsigned(prt::MB_ICONERROR_));
+        QThread::msleep(50);
+        const QStringList sent = Commands(before);
+        EXPECT_FALSE(sent.contains("do save_param")) << sent.join(" | ").toStdString();
+        EXPECT_FALSE(sent.contains("do reset_printer")) << sent.join(" | ").toStdString();
+        EXPECT_FALSE(form->isVisible()) << "the form ends as after a failed Set";
+        printer.cutLinkIn(QByteArray(), 0, false);
+    }
+}
+
+namespace {
+// Runs once at the form's 1 s wait after the save (then the link's short waits as ever).
+std::function<void()> gAtSaveWait;
+void SleepArmedAtSave(uint32_t ms)
+{
+    if (ms == 1000 && gAtSaveWait)
+        std::exchange(gAtSaveWait, {})();
+    ShortSleep(ms);
+}
+} // namespace
+
+// The settings are written and confirmed (and saved), then the printer restarts its link
+// right after answering the last check and refuses the reset's open: after the open's own
+// error the end box says the settings were saved but the printer was not restarted.
+TEST_F(TextParaForms, ResetThatCannotBeSentSaysTheSettingsWaitForARestart)
+{
+    const QByteArray pre = Hex("1B 1C 26 20 56 31 20");
+    for (const char* model : {"ZR905K", "QX"}) {
+        SCOPED_TRACE(model);
+        Select(model, model);
+        const bool zr = QString(model) != "QX";
+        std::unique_ptr<TTextParaDialog> form = ShownForm(model);
+        ASSERT_TRUE(form->ReadCompleted());
+        const size_t before = SimTextLog(printer).size();
+        // The last check of the Set: the ZR form's after its save, the QX form's only one.
+        const QByteArray check = pre + "getval \"" + (zr ? "ppl" : "version") + "\"\r\n";
+        auto restartAfterCheck = [&] { printer.cutLinkIn(check, int(check.size()), true, 400); };
+        if (zr)
+            gAtSaveWait = restartAfterCheck;
+        else
+            restartAfterCheck();
+        prt::SetSleepHook(&SleepArmedAtSave);
+        prt::test::MsgBoxRecorder boxes;
+        form->findChild<QPushButton*>("btnSet")->click();
+        prt::SetSleepHook(&ShortSleep);
+        gAtSaveWait = {};
+        EXPECT_TRUE(printer.linkWasCut());
+        ASSERT_FALSE(boxes.calls().empty());
+        // The ZR form saved before its reset; the QX form sends no save: its settings were sent.
+        EXPECT_EQ(boxes.calls().back().text, prt::LangText(zr ? "_ParaSet_SavedNoRestart" : "_ParaSet_SentNoRestart"));
+        EXPECT_EQ(boxes.calls().back().flags, unsigned(prt::MB_ICONINFORMATION_));
+        EXPECT_FALSE(boxes.texts().contains(prt::LangText("_Err_ParaSet")));
+        EXPECT_FALSE(boxes.texts().contains(prt::LangText("_ParaSet_OK")));
+        const QStringList sent = Commands(before);
+        EXPECT_EQ(sent.contains("do save_param"), zr);
+        EXPECT_FALSE(sent.contains("do reset_printer"));
+        EXPECT_FALSE(form->isVisible());
+        QThread::msleep(500);  // the printer listens again
+    }
+}
+
+// A read in which the printer falls silent midway is no read: Set and every input stay
+// disabled, the read error shows, and the controls whose keys got no answer keep what they
+// showed before the read (no fallback item, no "else" radio item).
+TEST_F(TextParaForms, ReadThatFallsSilentMidwayOffersNothingAndShowsNothingUnread)
+{
+    const QByteArray pre = Hex("1B 1C 26 20 56 31 20");
+    for (const char* model : {"ZR905K", "QX"}) {
+        SCOPED_TRACE(model);
+        Select(model, model);
+        std::unique_ptr<TTextParaDialog> form = ShownForm(model, false);
+        auto shown = [&] {
+            QStringList s;
+            for (const char* radio : {"RadioGroup1", "g5"})
+                s << QString::number(form->findChild<TRadioGroup*>(radio)->ItemIndex());
+            for (const char* combo : {"cmbHeatAdj", "cmbPrintSpeed", "cmbPrintMode", "cmbBaudrate", "cmbParity"})
+                s << form->findChild<QComboBox*>(combo)->currentText();
+            s << form->findChild<QLineEdit*>("txtTearOff")->text();
+            return s;
+        };
+        const QStringList atOpen = shown();
+        // Answers up to the density and the addresses, then nothing more.
+        printer.cutLinkIn(pre + "getval \"heat_adj\"\r\n", 13, false);
+        prt::test::MsgBoxRecorder boxes;
+        Read(*form);
+        EXPECT_TRUE(printer.linkWasCut());
+        EXPECT_FALSE(form->ReadCompleted());
+        EXPECT_EQ(boxes.texts(), QStringList({prt::LangText("_Err_ReadData")}));
+        EXPECT_FALSE(form->findChild<QPushButton*>("btnSet")->isEnabled());
+        EXPECT_FALSE(form->findChild<QTabWidget*>("pagecA")->isEnabled()) << "no input is offered";
+        EXPECT_EQ(form->findChild<QComboBox*>("cmbDensity")->currentText(), "9") << "answered before the silence";
+        EXPECT_EQ(shown(), atOpen) << "nothing the printer did not send is shown";
+        form->close();
+    }
 }
 
 TEST_F(TextParaForms, ZrSettingsFileSavedOnOneFormLoadsIntoAnother)

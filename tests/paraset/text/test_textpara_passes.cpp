@@ -47,11 +47,12 @@ struct ZrRun {
     TZrState state;
     TParaControls c;
     QStringList status;
+    bool complete = false;
     void Read(const TZrSetup& setup, const QStringList& items = {"TSPL", "ZPL"})
     {
         DeclareZrControls(c);
         c.SetItems("cmbProtocol", items, 0);
-        ZrReadPass(cmd, setup, state, c, [this](const QString& s) { status << s; });
+        complete = ZrReadPass(cmd, setup, state, c, [this](const QString& s) { status << s; });
     }
 };
 
@@ -260,10 +261,9 @@ TEST_F(ZrPass, SilentPrinterGetsNothingButWhatTheOperatorChanges)
     // Nothing to write back: no logic area, no save, no reset; the port is not even opened.
     FakeTextCmd out;
     QString error;
-    bool failed = false, opened = true;
-    ASSERT_TRUE(ZrSetFlow(out, setup, r.state, r.c, error, failed, opened));
-    EXPECT_TRUE(failed) << "the form says the parameters were not set";
-    EXPECT_FALSE(opened);
+    TSetEnd end = TSetEnd::Done;
+    ASSERT_TRUE(ZrSetFlow(out, setup, r.state, r.c, error, end));
+    EXPECT_EQ(end, TSetEnd::NothingToSend) << "the form says the parameters were not set";
     EXPECT_EQ(out.log, QStringList());
 
     // What the operator changes is sent, and a change of language sends density and code page.
@@ -349,62 +349,221 @@ TEST_F(ZrPass, BluetoothAndAddressFieldsAreRefusedWithNothingSent)
         r.c.Touch(k.edit);
         FakeTextCmd out;
         QString error;
-        bool failed = false, opened = false;
-        EXPECT_FALSE(ZrSetFlow(out, setup, r.state, r.c, error, failed, opened));
+        TSetEnd end = TSetEnd::Done;
+        EXPECT_FALSE(ZrSetFlow(out, setup, r.state, r.c, error, end));
         EXPECT_TRUE(error.contains(k.error)) << error.toStdString();
         EXPECT_TRUE(out.log.isEmpty()) << "not even opened";
     }
 }
 
-TEST_F(ZrPass, SetFlowSavesAndResetsOnlyAfterEveryWriteWent)
+// A write counts only when the printer still answers after it: every connection that
+// carried settings is asked a key the read got an answer for (before do "demo_logic_area",
+// which closes the first one, and after the last setting); the save goes out on the
+// connection the form holds and is asked after too. Nothing goes out after a failed or
+// unanswered write: no save after an unconfirmed setting, no reset after an unconfirmed
+// save. A reset that cannot be sent after a confirmed save is told apart.
+TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
 {
-    ZrRun r;
-    r.cmd.replies = FullTextProfile();
-    TZrSetup setup = FamilySetup();
-    r.Read(setup);
-    FakeTextCmd good;
-    QString error;
-    bool failed = true, opened = false;
-    ASSERT_TRUE(ZrSetFlow(good, setup, r.state, r.c, error, failed, opened));
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(good.log.first(), "open");
-    EXPECT_EQ(good.log.mid(good.log.size() - 4), QStringList({"do save_param", "sleep 1000", "close", "do reset_printer"}));
-
-    for (const char* fault : {"set density", "do demo_logic_area", "reopen", "do save_param"}) {
-        SCOPED_TRACE(fault);
-        FakeTextCmd bad;
-        const QString f = fault;
-        if (f.startsWith("set "))
-            bad.failSet << f.mid(4);
-        else if (f.startsWith("do "))
-            bad.failDo << f.mid(3);
-        TParaControls c = r.c;
-        if (f == "reopen") {
-            // The second open (after the logic area) fails.
-            struct Reopen : FakeTextCmd {
-                bool Open() override { return ++opens == 1; }
-            } re;
-            ASSERT_TRUE(ZrSetFlow(re, setup, r.state, c, error, failed, opened));
-            EXPECT_TRUE(failed);
-            EXPECT_FALSE(re.log.contains("do save_param"));
-            EXPECT_FALSE(re.log.contains("do reset_printer"));
-            continue;
+    enum Form { Family, Dpl, Qx };
+    struct Case {
+        const char* name;
+        Form form;
+        std::function<void(FakeTextCmd&)> fault;
+        TSetEnd end;
+        QStringList tail;  // the last entries of the printer's log
+        QStringList never;
+    };
+    const QStringList closing = {"held do save_param", "sleep 1000", "check ppl", "close", "do reset_printer"};
+    const Case cases[] = {
+        {"ZR, every write answered", Family, [](FakeTextCmd&) {}, TSetEnd::Done,
+         {"set density=9", "check ppl", "do demo_logic_area", "open", "set eth_dhcp=off"}, {}},
+        {"ZR, good Set closes with save, check and reset", Family, [](FakeTextCmd&) {}, TSetEnd::Done,
+         {"set tear_off=-30", "check ppl", "held do save_param", "sleep 1000", "check ppl", "close",
+          "do reset_printer"},
+         {}},
+        {"ZR, silent after the first connection's settings", Family, [](FakeTextCmd& f) { f.checksAnswered = 0; },
+         TSetEnd::Failed, {"set density=9", "check ppl", "close"},
+         {"do demo_logic_area", "set eth_dhcp=off", "held do save_param", "do reset_printer"}},
+        {"ZR, silent after the last setting", Family, [](FakeTextCmd& f) { f.checksAnswered = 1; },
+         TSetEnd::Failed, {"set tear_off=-30", "check ppl", "close"}, {"held do save_param", "do reset_printer"}},
+        {"ZR, silent after the save", Family, [](FakeTextCmd& f) { f.checksAnswered = 2; }, TSetEnd::Failed,
+         {"held do save_param", "sleep 1000", "check ppl", "close"}, {"do reset_printer"}},
+        {"ZR, a setting's write fails", Family, [](FakeTextCmd& f) { f.failSet << "density"; }, TSetEnd::Failed,
+         {"set density=9", "close"}, {"do demo_logic_area", "held do save_param", "do reset_printer"}},
+        {"ZR, the logic area fails", Family, [](FakeTextCmd& f) { f.failDo << "demo_logic_area"; },
+         TSetEnd::Failed, {"do demo_logic_area", "close"}, {"set eth_dhcp=off", "held do save_param"}},
+        {"ZR, the save's write fails", Family, [](FakeTextCmd& f) { f.failDo << "save_param"; }, TSetEnd::Failed,
+         {"check ppl", "held do save_param", "close"}, {"sleep 1000", "do reset_printer"}},
+        {"ZR, the reset cannot be sent", Family, [](FakeTextCmd& f) { f.failDo << "reset_printer"; },
+         TSetEnd::NotRestarted, closing, {}},
+        {"D45, the tear-off line's write fails", Dpl, [](FakeTextCmd& f) { f.failRaw = true; }, TSetEnd::Failed,
+         {"raw 7E 4B 63 50 4A 2D 33 30 0D 0A", "close"}, {"held do save_param", "do reset_printer"}},
+        {"D45, silent after the tear-off line", Dpl, [](FakeTextCmd& f) { f.checksAnswered = 1; },
+         TSetEnd::Failed, {"raw 7E 4B 63 50 4A 2D 33 30 0D 0A", "check ppl", "close"},
+         {"held do save_param", "do reset_printer"}},
+        {"D45, every write answered", Dpl, [](FakeTextCmd&) {}, TSetEnd::Done, closing, {}},
+        {"QX, every write answered", Qx, [](FakeTextCmd&) {}, TSetEnd::Done,
+         {"set tear_off=-30", "check version", "close", "do reset_printer"}, {"held do save_param"}},
+        {"QX, silent after the last setting", Qx, [](FakeTextCmd& f) { f.checksAnswered = 0; }, TSetEnd::Failed,
+         {"set tear_off=-30", "check version", "close"}, {"do reset_printer"}},
+        {"QX, the port fails midway", Qx, [](FakeTextCmd& f) { f.failSet << "eth_mask"; }, TSetEnd::Failed,
+         {"set eth_mask=255.255.255.0.", "close"}, {"set eth_gateway=192.168.0.1.", "do reset_printer"}},
+        {"QX, the reset cannot be sent", Qx, [](FakeTextCmd& f) { f.failDo << "reset_printer"; },
+         TSetEnd::SentNotRestarted, {"check version", "close", "do reset_printer"}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FakeTextCmd out;
+        out.replies = FullTextProfile();
+        k.fault(out);
+        QString error;
+        TSetEnd end = TSetEnd::NothingToSend;
+        if (k.form == Qx) {
+            qxpara::TQxSetup setup;
+            setup.current = "QX";
+            FakeTextCmd in;
+            in.replies = FullTextProfile();
+            qxpara::TQxState state;
+            TParaControls c;
+            qxpara::DeclareQxControls(c);
+            ASSERT_TRUE(qxpara::QxShowRead(in, setup, state, c));
+            ASSERT_TRUE(qxpara::QxSetFlow(out, setup, state, c, error, end)) << error.toStdString();
+        } else {
+            ZrRun r;
+            r.cmd.replies = FullTextProfile();
+            const TZrSetup setup = k.form == Dpl ? DplSetup() : FamilySetup();
+            if (k.form == Dpl)
+                r.cmd.replies["ppl"] = "dpl";
+            r.Read(setup, k.form == Dpl ? QStringList{"TSPL", "ZPL", "DPL"} : QStringList{"TSPL", "ZPL"});
+            ASSERT_TRUE(r.complete);
+            ASSERT_TRUE(ZrSetFlow(out, setup, r.state, r.c, error, end)) << error.toStdString();
         }
-        ASSERT_TRUE(ZrSetFlow(bad, setup, r.state, c, error, failed, opened));
-        EXPECT_TRUE(failed);
-        EXPECT_EQ(bad.log.last(), "close") << "the pass ends, the port is closed";
-        EXPECT_FALSE(bad.log.contains("do reset_printer"));
-        if (f != "do save_param") {
-            EXPECT_FALSE(bad.log.contains("do save_param"));
+        EXPECT_EQ(end, k.end);
+        EXPECT_EQ(out.log.first(), "open");
+        // The tail is one run of entries in the log; a failure ends the log with it.
+        const qsizetype at = out.log.lastIndexOf(k.tail.first());
+        ASSERT_GE(at, 0) << out.log.join(" | ").toStdString();
+        EXPECT_EQ(out.log.mid(at, k.tail.size()), k.tail) << out.log.join(" | ").toStdString();
+        if (k.end == TSetEnd::Failed) {
+            EXPECT_EQ(out.log.mid(out.log.size() - k.tail.size()), k.tail) << "nothing after the failure";
         }
+        for (const QString& n : k.never)
+            EXPECT_FALSE(out.log.contains(n)) << n.toStdString();
     }
 
+    // The open fails: nothing is sent. The reopen after the logic area fails: nothing more.
+    ZrRun r;
+    r.cmd.replies = FullTextProfile();
+    const TZrSetup setup = FamilySetup();
+    r.Read(setup);
     FakeTextCmd closed;
+    closed.replies = FullTextProfile();
     closed.failOpen = true;
+    QString error;
+    TSetEnd end = TSetEnd::Done;
     TParaControls c = r.c;
-    ASSERT_TRUE(ZrSetFlow(closed, setup, r.state, c, error, failed, opened));
-    EXPECT_FALSE(opened);
+    ASSERT_TRUE(ZrSetFlow(closed, setup, r.state, c, error, end));
+    EXPECT_EQ(end, TSetEnd::NotOpened);
     EXPECT_EQ(closed.log, QStringList({"open"}));
+    struct Reopen : FakeTextCmd {
+        bool Open() override { return ++opens == 1; }
+    } re;
+    re.replies = FullTextProfile();
+    c = r.c;
+    ASSERT_TRUE(ZrSetFlow(re, setup, r.state, c, error, end));
+    EXPECT_EQ(end, TSetEnd::Failed);
+    EXPECT_FALSE(re.log.contains("held do save_param"));
+    EXPECT_FALSE(re.log.contains("do reset_printer"));
+}
+
+namespace {
+// A printer that answers its first `questions` getvals and then falls silent (its checks
+// go unanswered too).
+struct FallsSilent : FakeTextCmd {
+    int questions = 0;
+    QString GetVal(const QByteArray& key) override
+    {
+        const QString reply = FakeTextCmd::GetVal(key);
+        return questions-- > 0 ? reply : QString();
+    }
+};
+} // namespace
+
+// A read is complete only when the printer, after the last question, still answers a key
+// it answered in the read: a printer that does not know some keys completes, one that
+// fell silent midway does not. A key that got no answer leaves its control as it showed
+// before the read: no fallback item, no "else" index of a radio group, no emptied edit.
+TEST_F(ZrPass, ReadCompletesOnlyWhileThePrinterAnswersAndUnansweredControlsStay)
+{
+    struct Case {
+        const char* name;
+        int questions;           // answered before silence; -1: never silent
+        QStringList unknownKeys;  // keys the printer does not know
+        bool complete;
+        const char* zrCheck;  // the key asked after the last question (null: none asked)
+        const char* qxCheck;
+    };
+    const Case cases[] = {
+        {"every key answered", -1, {}, true, "ppl", "version"},
+        {"some keys unknown", -1, {"sw_ribbon", "tph_model", "eth_mac", "heat_adj"}, true, "ppl", "version"},
+        {"silent from the start", 0, {}, false, nullptr, nullptr},
+        {"silent after the first answer", 1, {}, false, "ppl", "version"},
+    };
+    // Controls as shown before the read, each away from what a fallback would show.
+    const QList<QPair<QString, int>> shown = {
+        {"gpbAutoPosition", 0}, {"gpbReprintWhenError", 1}, {"RadioGroup1", 0}, {"g5", 0},
+        {"cmbHeatAdj", 10},     {"cmbDensity", 7},          {"cmbPrintSpeed", 2}, {"cmbJudgePaperMode", 2},
+        {"cmbProtocol", 1},     {"cmbDHCP", 1},             {"cmbPrintMode", 2},  {"cmbBaudrate", 3},
+    };
+    for (const Case& k : cases) {
+        for (bool zr : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (zr ? ", ZR" : ", QX"));
+            FallsSilent in;
+            in.replies = FullTextProfile();
+            for (const QString& key : k.unknownKeys)
+                in.replies.remove(key);
+            in.questions = k.questions < 0 ? 1000 : k.questions;
+            if (k.questions >= 0)
+                in.checksAnswered = 0;
+            TParaControls c;
+            bool complete = false;
+            QString checkKey;
+            if (zr) {
+                DeclareZrControls(c);
+            } else {
+                qxpara::DeclareQxControls(c);
+                c.SetItems("cmbPrintSpeed", {"2", "3", "4", "5"}, 0);
+            }
+            for (const auto& [name, index] : shown)
+                c.Select(name, index);
+            c.SetText("txtTearOff", "12");
+            if (zr) {
+                TZrState state;
+                complete = ZrReadPass(in, FamilySetup(), state, c);
+                checkKey = state.checkKey;
+            } else {
+                qxpara::TQxSetup setup;
+                setup.current = "QX";
+                qxpara::TQxState state;
+                complete = qxpara::QxShowRead(in, setup, state, c);
+                checkKey = state.checkKey;
+            }
+            EXPECT_EQ(complete, k.complete);
+            const char* check = zr ? k.zrCheck : k.qxCheck;
+            EXPECT_EQ(in.With("check "), check ? QStringList{QString("check ") + check} : QStringList{});
+            if (check) {
+                EXPECT_EQ(in.log.last(), QString("check ") + check) << "asked after the last question";
+            }
+            if (k.questions == 0 || (k.questions > 0 && !k.complete)) {
+                for (const auto& [name, index] : shown)
+                    EXPECT_EQ(c.Index(name), index) << name.toStdString();
+                EXPECT_EQ(c.Text("txtTearOff"), "12");
+            }
+            if (k.questions < 0) {
+                EXPECT_EQ(c.ItemText("cmbDensity"), "9") << "answered keys are shown as read";
+            }
+        }
+    }
 }
 
 TEST_F(ZrPass, PinIsCheckedOnlyWhenBluetoothWasReadOrEdited)
@@ -415,13 +574,13 @@ TEST_F(ZrPass, PinIsCheckedOnlyWhenBluetoothWasReadOrEdited)
     TZrSetup setup = FamilySetup();
     r.Read(setup);
     QString error;
-    bool failed = false, opened = false;
+    TSetEnd end = TSetEnd::Done;
     FakeTextCmd out;
-    EXPECT_TRUE(ZrSetFlow(out, setup, r.state, r.c, error, failed, opened)) << error.toStdString();
+    EXPECT_TRUE(ZrSetFlow(out, setup, r.state, r.c, error, end)) << error.toStdString();
     r.c.SetText("txtBTPWD", "12");
     r.c.Touch("txtBTPWD");
     FakeTextCmd out2;
-    EXPECT_FALSE(ZrSetFlow(out2, setup, r.state, r.c, error, failed, opened));
+    EXPECT_FALSE(ZrSetFlow(out2, setup, r.state, r.c, error, end));
 }
 
 TEST_F(ZrPass, LongValuesReadAreWrittenBackWhole)
@@ -621,10 +780,11 @@ TEST_F(ZrPass, QxReadsAndWritesItsSettingsWithoutSave)
         EXPECT_EQ(r.c.ItemText("cmbProtocol"), "TSPL");
         EXPECT_EQ(r.c.ItemText("cmbDensity"), "9");
         FakeTextCmd out;
+        out.replies = r.cmd.replies;  // the same printer answers the checks
         QString error;
-        bool failed = false, opened = false;
-        ASSERT_TRUE(qxpara::QxSetFlow(out, setup, r.state, r.c, error, failed, opened)) << error.toStdString();
-        EXPECT_FALSE(failed);
+        TSetEnd end = TSetEnd::Failed;
+        ASSERT_TRUE(qxpara::QxSetFlow(out, setup, r.state, r.c, error, end)) << error.toStdString();
+        EXPECT_EQ(end, TSetEnd::Done);
         const QStringList sets = out.Sets();
         for (const QString& m : k.mustSend)
             EXPECT_TRUE(sets.contains(m)) << m.toStdString() << " in " << sets.join(" | ").toStdString();
@@ -632,7 +792,7 @@ TEST_F(ZrPass, QxReadsAndWritesItsSettingsWithoutSave)
             for (const QString& s : sets)
                 EXPECT_FALSE(s.startsWith(key + "=")) << s.toStdString();
         EXPECT_FALSE(out.log.contains("do save_param"));
-        EXPECT_EQ(out.log.mid(out.log.size() - 2), QStringList({"close", "do reset_printer"}));
+        EXPECT_EQ(out.log.mid(out.log.size() - 3), QStringList({"check version", "close", "do reset_printer"}));
     }
 }
 
@@ -653,8 +813,8 @@ TEST_F(ZrPass, QxTearOffIsClampedToItsLimitAndALoneMinusRefused)
         r.c.Touch("txtTearOff");
         FakeTextCmd out;
         QString error;
-        bool failed = false, opened = false;
-        const bool went = qxpara::QxSetFlow(out, setup, r.state, r.c, error, failed, opened);
+        TSetEnd end = TSetEnd::Done;
+        const bool went = qxpara::QxSetFlow(out, setup, r.state, r.c, error, end);
         if (!k.sent) {
             EXPECT_FALSE(went);
             EXPECT_TRUE(out.log.isEmpty());
@@ -679,36 +839,36 @@ TEST_F(ZrPass, SetWithoutASettingSendsNothingAndOneSettingSendsTheClosing)
         {"ZR, silent", true, {}, {}},
         {"ZR, only dpi and version", true, {{"dpi", "300"}, {"version", "1.00.12"}}, {}},
         {"ZR, only the density", true, {{"density", "9"}},
-         {"open", "set density=9", "do demo_logic_area", "open", "do save_param", "sleep 1000", "close",
-          "do reset_printer"}},
+         {"open", "set density=9", "check density", "do demo_logic_area", "open", "held do save_param",
+          "sleep 1000", "check density", "close", "do reset_printer"}},
         {"QX, silent", false, {}, {}},
         {"QX, only the version", false, {{"version", "1.00.12"}}, {}},
         {"QX, only the speed", false, {{"speed", "3"}},
-         {"open", "set speed=3", "close", "do reset_printer"}},
+         {"open", "set speed=3", "check speed", "close", "do reset_printer"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         FakeTextCmd out;
+        out.replies = k.replies;
         QString error;
-        bool failed = true, opened = false;
+        TSetEnd end = TSetEnd::Failed;
         bool went = false;
         if (k.zr) {
             ZrRun r;
             r.cmd.replies = k.replies;
             const TZrSetup setup = FamilySetup();
             r.Read(setup);
-            went = ZrSetFlow(out, setup, r.state, r.c, error, failed, opened);
+            went = ZrSetFlow(out, setup, r.state, r.c, error, end);
         } else {
             qxpara::TQxSetup setup;
             setup.current = "QX";
             QxRun r;
             r.cmd.replies = k.replies;
             r.Read(setup);
-            went = qxpara::QxSetFlow(out, setup, r.state, r.c, error, failed, opened);
+            went = qxpara::QxSetFlow(out, setup, r.state, r.c, error, end);
         }
         ASSERT_TRUE(went) << error.toStdString();
         EXPECT_EQ(out.log, k.log);
-        EXPECT_EQ(failed, k.log.isEmpty());
-        EXPECT_EQ(opened, !k.log.isEmpty());
+        EXPECT_EQ(end, k.log.isEmpty() ? TSetEnd::NothingToSend : TSetEnd::Done);
     }
 }
