@@ -551,7 +551,7 @@ TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
         {"good, DHCP on", false, None, {}, 0, false, done, prt::MB_ICONINFORMATION_},
         {"good, fixed address", true, None, {}, 0, false, done, prt::MB_ICONINFORMATION_},
         {"cut inside the gateway, dropped", false, Cut, gateway, 20, true, failed, prt::MB_ICONERROR_},
-        {"cut at the gateway's line end, dropped", false, Cut, gateway, gateway.size() - 1, true, failed,
+        {"cut at the gateway's line end, dropped", false, Cut, gateway, int(gateway.size()) - 1, true, failed,
          prt::MB_ICONERROR_},
         {"nothing taken after 10 bytes, quiet", false, Cut, dhcpOn, 10, false, failed, prt::MB_ICONERROR_},
         {"cut inside the mask after the address went", true, Cut, mask, 30, true, gone, prt::MB_ICONINFORMATION_},
@@ -581,8 +581,9 @@ TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
         SimTakeNewAddressAtOnce(printer_, c.fault == NewAddressAtOnce ? 300 : -1);
         w.btnSet->click();
         SimTakeNewAddressAtOnce(printer_, -1);
-        if (c.fault == None)
+        if (c.fault == None) {
             EXPECT_TRUE(Got(gateway + check)) << "the check goes after the last setval";
+        }
         if (c.fault == NewAddressAtOnce) {
             // The address arrived; nothing after it did.
             EXPECT_EQ(SimValue(printer_, "eth_ip"), "10.0.0.6.");
