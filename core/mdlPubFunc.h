@@ -72,9 +72,9 @@ int32_t GetFileSizeByName(const QString& fileName);
 // the picture is first looked at without decoding (InspectPicture, mdlPictureHead.h):
 // an extension outside the list, bytes no reader knows, a size below one dot once
 // scaled or a failed write: "_E_IC"; a head the reader cannot use, pixel data cut short
-// or a picture that does not decode: "_E_IC_Unreadable"; wider than kMonoBmpMaxSide dots once scaled: "_E_ITW"; higher than that:
-// "_E_IC_TooTall"; beyond a reader's own size limits or more than
-// kPictureDecodeLimitMb MB decoded: "_E_IC_TooLarge". The toolkit's decoding allocation
+// or a picture that does not decode: "_E_IC_Unreadable"; wider than kMonoBmpMaxSide
+// dots once scaled: "_E_ITW"; higher than that: "_E_IC_TooTall"; beyond a reader's own
+// size limits or more than kPictureDecodeLimitMb MB decoded: "_E_IC_TooLarge". The toolkit's decoding allocation
 // limit is set to kPictureDecodeLimitMb. The target is replaced atomically.
 bool ConvertImageToMonoBmp(const QString& source, const QString& target, float scale);
 // The 1-bit bitmap bytes of an image (black = palette 0, white = palette 1); what

@@ -251,6 +251,13 @@ bool CmdDo(const QByteArray& key)
     return DoBool(BuildDoCommand(key), true);
 }
 
+bool CmdDoSent(const QByteArray& key)
+{
+    const bool writeFailed = CmdDo(key);
+    // The last result holds the write's code, or the open's when the open failed.
+    return !writeFailed && g_lastResult.load() == 0;
+}
+
 bool CmdDoWithData(const QByteArray& key, const QByteArray& data)
 {
     return DoBool(BuildDoCommand(key), true, &data);

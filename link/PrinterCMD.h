@@ -92,6 +92,10 @@ void CmdClosePortIfOpen();
 // Boolean do-commands: true when a write failed (or the input was refused); false when
 // written or when the open failed.
 bool CmdDo(const QByteArray& key);
+// do KEY as CmdDo sends it (opens, writes, closes): true only when the command went out.
+// CmdDo answers "not failed" also when its open failed (its own box has told the operator
+// why); here the open's code counts too.
+bool CmdDoSent(const QByteArray& key);
 bool CmdDoWithData(const QByteArray& key, const QByteArray& data);
 bool CmdDoLeaveOpen(const QByteArray& key);
 bool CmdDoLeaveOpen2(const QByteArray& key);

@@ -230,15 +230,15 @@ private:
             if (lastQueued < 0 || queued < lastQueued)
                 lastProgress = now;
             lastQueued = queued;
-            const uint64_t spent = now - start;
-            if (queued == 0 && spent >= lineMs)
+            if (queued == 0) {
+                // The rest of the line's own time: a plain wait, not the tests' sleep seam.
+                for (uint32_t t = now; uint64_t(t - start) < lineMs; t = GetTickCountMs())
+                    ::poll(nullptr, 0, int(lineMs - (t - start)));
                 return PRT_OK;
-            if (queued > 0 && now - lastProgress >= g_writeTimeoutMs.load())
+            }
+            if (now - lastProgress >= g_writeTimeoutMs.load())
                 return PRT_E_TIMEOUT;
-            uint64_t step = 10; // how often the queue is asked
-            if (queued == 0)
-                step = lineMs - spent;
-            ::poll(nullptr, 0, int(std::min<uint64_t>(step, 10)));
+            ::poll(nullptr, 0, 10); // how often the queue is asked
         }
     }
 
@@ -463,6 +463,7 @@ void SetPortTimeouts(uint32_t connectTimeoutMs, uint32_t writeTimeoutMs)
     g_writeTimeoutMs = writeTimeoutMs;
 }
 uint32_t ConnectTimeoutMs() { return g_connectTimeoutMs; }
+uint32_t WriteTimeoutMs() { return g_writeTimeoutMs; }
 
 QString SetSerialLockDir(const QString& dir)
 {
@@ -471,7 +472,6 @@ QString SetSerialLockDir(const QString& dir)
     g_lockDir = dir;
     return old;
 }
-uint32_t WriteTimeoutMs() { return g_writeTimeoutMs; }
 
 bool IsNetHostAddress(const QString& text)
 {

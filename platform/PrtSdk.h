@@ -74,11 +74,11 @@ int TSPL_GetSN(Handle handle, char* buffer);
 // unreachable -> PRT_E_CONNECT. A serial device is locked while open: a second object on
 // the same COM port gets PRT_E_OPEN_FAILED, and so does an open while another program
 // holds the line (a live lock file "LCK..<device>" in /var/lock, or another process
-// with the device open); while open, no other program may open it (root excepted). Opening
-// drops stale input and keeps output still on its way from an earlier connection. A USB printer, by contrast, may be open in
-// several objects (of any library) at once; they share the device. Port prefixes ("NET",
-// "COM", "LPT", "USB") are accepted in any letter case; blanks around the string are
-// ignored. PortClose of an object whose port is not open gives PRT_E_NOT_OPEN.
+// with the device open); while open, no other program may open it (root excepted).
+// Opening drops stale input and keeps output still on its way from an earlier
+// connection. A USB printer, by contrast, may be open in several objects (of any
+// library) at once; they share the device. Port prefixes ("NET", "COM", "LPT", "USB")
+// are accepted in any letter case; blanks around the string are ignored. PortClose of an object whose port is not open gives PRT_E_NOT_OPEN.
 // USB: GetVidPid reports the device that "USB" would open (PRT_E_NO_DEVICE without one,
 // PRT_E_NO_USB without USB support). TSPL_GetSN: on a USB port, the device's
 // serial-number string (PRT_E_NOT_SUPPORTED when it has none); on every other port the

@@ -6,9 +6,8 @@
 //
 // The start hands the workers to a launcher that starts them off the window's thread, so
 // that the window keeps answering while a whole fleet starts. During a run the scan, the
-// file choice, the start and Close are off. Closing the window
-// (title bar, Escape) stops the workers, joins them and clears the window pointer the
-// main window handed over.
+// file choice, the start and Close are off. Closing the window (title bar, Escape) stops
+// the workers, joins them and clears the window pointer the main window handed over.
 #include "mdlFWAllUpdate.h"
 #include "mdlGDL.h"
 

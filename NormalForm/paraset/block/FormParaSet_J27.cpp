@@ -161,5 +161,5 @@ bool T_frmParaSet_J27::AfterGoodWrite()
     // that never reached the printer is told.
     EnsurePrinterObject();
     EnsureTsplPrinterObject();
-    return ParaSetDoSent(QByteArray(KEY_reset_printer));
+    return CmdDoSent(QByteArray(KEY_reset_printer));
 }

@@ -71,5 +71,5 @@ bool T_frmParaSet_Z12::AfterGoodWrite()
 {
     // The settings are stored either way; a reset that never reached the printer is told.
     EnsurePrinterObject();
-    return ParaSetDoSent(QByteArray(KEY_reset_printer));
+    return CmdDoSent(QByteArray(KEY_reset_printer));
 }

@@ -1,6 +1,5 @@
 #include "mdlParaSetForm.h"
 
-#include "PrinterCMD.h"
 #include "PrtMsgBox.h"
 #include "PrtTexts.h"
 #include "mdlLanguage.h"
@@ -163,13 +162,6 @@ bool TParaSetForm::ConfirmWrite(QString& failure)
     }
     failure = Caption(QStringLiteral("_ParaSet_Fail"));
     return false;
-}
-
-bool ParaSetDoSent(const QByteArray& quotedKey)
-{
-    const bool writeFailed = CmdDo(quotedKey);
-    // The last result holds the write's code, or the open's when the open failed.
-    return !writeFailed && CmdLastResult() == 0;
 }
 
 void TParaSetForm::btnCloseClick()

@@ -34,7 +34,6 @@
 #include "mdlParaSetCodecs.h"
 #include "mdlPrtParamBlock.h"
 
-#include <QByteArray>
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -142,11 +141,6 @@ private:
     QHash<const QLineEdit*, paraset::TValueRange> FRanges;
     QList<QPointer<QLineEdit>> FNumberEdits;
 };
-
-// do KEY through CmdDo (opens, writes, closes): true only when the command went out.
-// CmdDo answers "not failed" also when its open failed (its own box has told the operator
-// why), so the open's code is looked at here too.
-bool ParaSetDoSent(const QByteArray& quotedKey);
 
 // Finds a child control of a form by its name (null when missing or of another type).
 template <typename T>

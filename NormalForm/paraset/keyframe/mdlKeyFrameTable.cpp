@@ -3,7 +3,6 @@
 #include "CMD_Key.h"
 #include "PrinterCMD.h"
 #include "mdlGlobalVar.h"
-#include "mdlParaSetForm.h"
 #include "mdlPrinterLib.h"
 
 namespace {
@@ -492,7 +491,7 @@ int32_t KfWriteRow(const TKeyFrameRow& row, uint8_t op, const TKfWire& wire, boo
 bool KfDoSent(const QByteArray& quotedKey)
 {
     EnsurePrinterObject();
-    return ParaSetDoSent(quotedKey);
+    return CmdDoSent(quotedKey);
 }
 
 bool KfLinkHeld(uint8_t op, uint16_t id)

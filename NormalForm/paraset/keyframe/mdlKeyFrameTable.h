@@ -161,7 +161,7 @@ bool KfReadRow(const TKeyFrameRow& row, uint8_t op, QByteArray& reply, bool alt 
 // writer.
 int32_t KfWriteRow(const TKeyFrameRow& row, uint8_t op, const TKfWire& wire, bool alt = false);
 // do KEY as CmdKeyDo sends it (printer object created first; opens, writes, closes): true
-// only when the port opened and the command went out (ParaSetDoSent).
+// only when the port opened and the command went out (CmdDoSent).
 bool KfDoSent(const QByteArray& quotedKey);
 // After the last frame of a write pass, on the port the pass wrote on: true when the link
 // still holds. Setkey frames get no answer, and a frame written into a connection the

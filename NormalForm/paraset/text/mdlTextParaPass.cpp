@@ -174,11 +174,7 @@ bool TLinkTextParaCmd::SetVal(const QByteArray& key, const QString& value, bool 
 bool TLinkTextParaCmd::Do(const QByteArray& key)
 {
     EnsurePrinterObject();
-    SetCmdLastResult(0);
-    const bool writeFailed = CmdDo(key);
-    // CmdDo reports a failed open only through its box and the last result.
-    const int32_t last = CmdLastResult();
-    return !writeFailed && (last == 0 || last == 5);
+    return CmdDoSent(key);
 }
 
 bool TLinkTextParaCmd::DoHeld(const QByteArray& key)
