@@ -421,6 +421,16 @@ bool CmdAnswersWithin(const QByteArray& request, uint32_t waitMs)
     return code == 0 && count == 1;
 }
 
+bool CmdAnswersOnNewConnection(const QByteArray& request, uint32_t waitMs)
+{
+    EnsurePrinterObject();
+    const int code = PrtOpenPort(GetCurrentPortString());
+    g_lastResult.store(code);
+    const bool answered = (code == 0 || code == prt::sdk::PRT_ALREADY_OPEN) && CmdAnswersWithin(request, waitMs);
+    CmdClosePort();
+    return answered;
+}
+
 int32_t CmdGetValBytes(const QByteArray& key, QByteArray& buffer, uint32_t n)
 {
     const QByteArray cmd = BuildGetValCommand(key);

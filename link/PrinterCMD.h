@@ -122,6 +122,10 @@ QString CmdGetValEOF(const QByteArray& key, uint32_t waitMs);
 // takes what is sent on it (and so took what went before). The last result holds the
 // read's code (the write's when it failed).
 bool CmdAnswersWithin(const QByteArray& request, uint32_t waitMs);
+// A fresh connection to the current port (the usual open, no box when it fails), the
+// request and up to waitMs for an answer as CmdAnswersWithin, then the port closed. True
+// when the printer answered there.
+bool CmdAnswersOnNewConnection(const QByteArray& request, uint32_t waitMs);
 // Own port (open ... close); 50 ms; one read of n bytes into buffer (grown to n when
 // shorter). The count when above 0, -1 on a read error, else 0 (0 when the open failed).
 int32_t CmdGetValBytes(const QByteArray& key, QByteArray& buffer, uint32_t n);

@@ -60,11 +60,17 @@ QString AddressSetValue(const QStringList& pieces)
     return v;
 }
 
-TNetSetOutcome NetSetOutcome(bool everySetvalWritten, bool answeredAfter, bool overNetwork, bool addressOrMaskWritten)
+bool NetSetNeedsFreshLook(bool answeredAfter, bool overNetwork, bool addressOrMaskWritten)
+{
+    return !answeredAfter && overNetwork && addressOrMaskWritten;
+}
+
+TNetSetOutcome NetSetOutcome(bool everySetvalWritten, bool answeredAfter, bool overNetwork, bool addressOrMaskWritten,
+                             bool answersAtAddressInUse)
 {
     if (everySetvalWritten && answeredAfter)
         return TNetSetOutcome::Set;
-    if (!answeredAfter && overNetwork && addressOrMaskWritten)
+    if (NetSetNeedsFreshLook(answeredAfter, overNetwork, addressOrMaskWritten) && !answersAtAddressInUse)
         return TNetSetOutcome::SentNoAnswerAtAddress;
     return TNetSetOutcome::Failed;
 }
@@ -277,7 +283,11 @@ void TFormNet::btnSetClick()
     prt::sdk::PortSpec spec;
     const bool overNetwork = prt::sdk::ParsePortString(GetCurrentPortString(), &spec) == prt::sdk::PRT_OK
         && spec.kind == prt::sdk::PortKind::Net;
-    const TNetSetOutcome outcome = NetSetOutcome(ok, answered, overNetwork, addressWritten);
+    // The printer may have moved to its new address, or the link may have died: a fresh
+    // connection to the address in use tells them apart.
+    const bool answersAtAddressInUse = NetSetNeedsFreshLook(answered, overNetwork, addressWritten)
+        && CmdAnswersOnNewConnection(BuildGetValCommand(KEY_eth_dhcp), kAnswerWaitMs);
+    const TNetSetOutcome outcome = NetSetOutcome(ok, answered, overNetwork, addressWritten, answersAtAddressInUse);
     const QString text = prt::LangText(NetSetOutcomeTextKey(outcome));
     if (outcome == TNetSetOutcome::Failed)
         prt::MessageBoxPrt(text, T("_MSG_Title_Error"), prt::MB_ICONERROR_);

@@ -25,9 +25,14 @@ QString AddressSetValue(const QStringList& pieces);
 // connection the printer has dropped "succeeds" locally: only the printer answering a getval
 // after the last setval, on the same connection, shows that it took them all. A printer that
 // takes a new address or mask at once no longer answers at the address in use: over the
-// network, once one of them went out, a missing answer tells that.
+// network, once one of them went out, a missing answer may tell that. It tells it only when
+// a fresh connection to the address in use gets no answer either (answersAtAddressInUse,
+// asked only then): a printer that still answers there kept its address, and the Set failed.
 enum class TNetSetOutcome { Set, Failed, SentNoAnswerAtAddress };
-TNetSetOutcome NetSetOutcome(bool everySetvalWritten, bool answeredAfter, bool overNetwork, bool addressOrMaskWritten);
+TNetSetOutcome NetSetOutcome(bool everySetvalWritten, bool answeredAfter, bool overNetwork, bool addressOrMaskWritten,
+                             bool answersAtAddressInUse);
+// Whether a Set that ended so needs the fresh connection's answer to be told.
+bool NetSetNeedsFreshLook(bool answeredAfter, bool overNetwork, bool addressOrMaskWritten);
 // The language key of the box that tells an outcome.
 QString NetSetOutcomeTextKey(TNetSetOutcome outcome);
 

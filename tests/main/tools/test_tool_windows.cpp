@@ -499,38 +499,52 @@ TEST(EthernetSetRules, ASetCountsOnlyWhenThePrinterStillAnswersAfterIt)
 {
     using O = TNetSetOutcome;
     struct Case {
-        bool written, answered, overNetwork, addressOrMask;
+        bool written, answered, overNetwork, addressOrMask, answersAtAddressInUse;
         O outcome;
         const char* key;
     };
     const Case cases[] = {
-        {true, true, true, true, O::Set, "_ParaSet_OK"},
-        {true, true, false, false, O::Set, "_ParaSet_OK"},
-        {true, false, false, false, O::Failed, "_ParaSet_Fail"},
-        {true, false, true, false, O::Failed, "_ParaSet_Fail"},  // only DHCP and gateway went
-        {true, false, false, true, O::Failed, "_ParaSet_Fail"},  // a serial line has no address
-        {true, false, true, true, O::SentNoAnswerAtAddress, "FormNet_MSGNoAnswerAtAddress"},
-        {false, false, true, true, O::SentNoAnswerAtAddress, "FormNet_MSGNoAnswerAtAddress"},  // gone before the gateway
-        {false, true, true, true, O::Failed, "_ParaSet_Fail"},   // still there: a setval failed
-        {false, false, false, false, O::Failed, "_ParaSet_Fail"},
+        {true, true, true, true, false, O::Set, "_ParaSet_OK"},
+        {true, true, false, false, false, O::Set, "_ParaSet_OK"},
+        {true, false, false, false, false, O::Failed, "_ParaSet_Fail"},
+        {true, false, true, false, false, O::Failed, "_ParaSet_Fail"},  // only DHCP and gateway went
+        {true, false, false, true, false, O::Failed, "_ParaSet_Fail"},  // a serial line has no address
+        {true, false, true, true, false, O::SentNoAnswerAtAddress, "FormNet_MSGNoAnswerAtAddress"},
+        {false, false, true, true, false, O::SentNoAnswerAtAddress, "FormNet_MSGNoAnswerAtAddress"},  // gone before the gateway
+        // A fresh connection to the address in use still gets an answer: the printer kept
+        // its address, so the link died and the Set failed.
+        {true, false, true, true, true, O::Failed, "_ParaSet_Fail"},
+        {false, false, true, true, true, O::Failed, "_ParaSet_Fail"},
+        {false, true, true, true, false, O::Failed, "_ParaSet_Fail"},   // still there: a setval failed
+        {false, false, false, false, false, O::Failed, "_ParaSet_Fail"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.written << c.answered << c.overNetwork << c.addressOrMask);
-        const O o = NetSetOutcome(c.written, c.answered, c.overNetwork, c.addressOrMask);
+        SCOPED_TRACE(testing::Message() << c.written << c.answered << c.overNetwork << c.addressOrMask
+                                        << c.answersAtAddressInUse);
+        const O o = NetSetOutcome(c.written, c.answered, c.overNetwork, c.addressOrMask, c.answersAtAddressInUse);
         EXPECT_EQ(o, c.outcome);
         EXPECT_EQ(NetSetOutcomeTextKey(o), c.key);
     }
+    // The fresh connection is asked only when the first one went silent over the network
+    // after an address or mask went out.
+    EXPECT_TRUE(NetSetNeedsFreshLook(false, true, true));
+    EXPECT_FALSE(NetSetNeedsFreshLook(true, true, true));
+    EXPECT_FALSE(NetSetNeedsFreshLook(false, false, true));
+    EXPECT_FALSE(NetSetNeedsFreshLook(false, true, false));
 }
 
 // A Set of the Ethernet window over the network, each with a fresh window: a good one, the
 // link cut inside a setval or at the last line end, a printer that takes nothing after the
-// first bytes, and one that takes a new address at once.
+// first bytes, and one that takes a new address at once. When the link goes silent after
+// the address or mask went out, a fresh connection to the address in use tells a printer
+// that moved (no answer there) from a link that died (the printer still answers there).
 TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
 {
     const QByteArray set = kPrefix + "setval ";
     const QByteArray dhcpOn = set + "\"eth_dhcp\" \"on\"\r\n";
     const QByteArray gateway = set + "\"eth_gateway\" \"10.0.0.1.\"\r\n";
     const QByteArray mask = set + "\"eth_mask\" \"255.255.255.0.\"\r\n";
+    const QByteArray sameIp = set + "\"eth_ip\" \"10.0.0.5.\"\r\n";
     const QByteArray check = kPrefix + "getval \"eth_dhcp\"\r\n";
     const QString done = "Parameters were set successfully.";
     const QString failed = "Setting the parameters failed.";
@@ -540,22 +554,31 @@ TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
     struct Case {
         const char* what;
         bool dhcpOff;       // address, mask and gateway sent; else DHCP and gateway only
+        bool sameAddress;   // the address the printer has sent back unchanged (else a new one)
         Fault fault;
         QByteArray cutIn;   // the command the link is cut in
         int cutBytes;       // its bytes that reach the printer
         bool drops;         // the printer drops the connection (else it goes quiet)
+        int refuseMs;       // after the fault the printer refuses connections this long
         QString box;
         unsigned flags;
     };
+    const int away = 2500;  // well past the check's wait of 1 s, when the fresh connection is tried
     const Case cases[] = {
-        {"good, DHCP on", false, None, {}, 0, false, done, prt::MB_ICONINFORMATION_},
-        {"good, fixed address", true, None, {}, 0, false, done, prt::MB_ICONINFORMATION_},
-        {"cut inside the gateway, dropped", false, Cut, gateway, 20, true, failed, prt::MB_ICONERROR_},
-        {"cut at the gateway's line end, dropped", false, Cut, gateway, int(gateway.size()) - 1, true, failed,
+        {"good, DHCP on", false, false, None, {}, 0, false, 0, done, prt::MB_ICONINFORMATION_},
+        {"good, fixed address", true, false, None, {}, 0, false, 0, done, prt::MB_ICONINFORMATION_},
+        {"cut inside the gateway, dropped", false, false, Cut, gateway, 20, true, 0, failed, prt::MB_ICONERROR_},
+        {"cut at the gateway's line end, dropped", false, false, Cut, gateway, int(gateway.size()) - 1, true, 0, failed,
          prt::MB_ICONERROR_},
-        {"nothing taken after 10 bytes, quiet", false, Cut, dhcpOn, 10, false, failed, prt::MB_ICONERROR_},
-        {"cut inside the mask after the address went", true, Cut, mask, 30, true, gone, prt::MB_ICONINFORMATION_},
-        {"new address taken at once", true, NewAddressAtOnce, {}, 0, false, gone, prt::MB_ICONINFORMATION_},
+        {"nothing taken after 10 bytes, quiet", false, false, Cut, dhcpOn, 10, false, 0, failed, prt::MB_ICONERROR_},
+        {"cut inside the mask after the address went, still there", true, false, Cut, mask, 30, true, 0, failed,
+         prt::MB_ICONERROR_},
+        {"same address sent, quiet 60 bytes in, still there", true, true, Cut, sameIp, 60 - 32, false, 0, failed,
+         prt::MB_ICONERROR_},
+        {"cut inside the mask after the address went, gone", true, false, Cut, mask, 30, true, away, gone,
+         prt::MB_ICONINFORMATION_},
+        {"new address taken at once", true, false, NewAddressAtOnce, {}, 0, false, away, gone,
+         prt::MB_ICONINFORMATION_},
     };
     Set("eth_dhcp", "off");
     Set("eth_ip", "10.0.0.5");
@@ -567,22 +590,26 @@ TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WaitFor([&] { return server_->acceptsConnections(); }));
         Set("eth_dhcp", "off");
+        Set("eth_ip", "10.0.0.5");
         TFormNet w;
         ASSERT_EQ(w.txtGateway[3]->text(), "1");
         w.cmbDHCP->setCurrentIndex(c.dhcpOff ? 1 : 0);
         if (!c.dhcpOff)
             for (QLineEdit* e : w.txtSubnet)
                 e->clear();
-        w.txtIP[3]->setText("6");
+        if (!c.sameAddress)
+            w.txtIP[3]->setText("6");
         printer_.clearReceived();
         boxes.clear();
         if (c.fault == Cut)
-            printer_.cutLinkIn(c.cutIn, c.cutBytes, c.drops);
-        SimTakeNewAddressAtOnce(printer_, c.fault == NewAddressAtOnce ? 300 : -1);
+            printer_.cutLinkIn(c.cutIn, c.cutBytes, c.drops, c.refuseMs);
+        SimTakeNewAddressAtOnce(printer_, c.fault == NewAddressAtOnce ? c.refuseMs : -1);
+        const int connectionsBefore = printer_.connections();
         w.btnSet->click();
         SimTakeNewAddressAtOnce(printer_, -1);
         if (c.fault == None) {
             EXPECT_TRUE(Got(gateway + check)) << "the check goes after the last setval";
+            EXPECT_EQ(printer_.connections(), connectionsBefore + 1) << "a good Set needs no second look";
         }
         if (c.fault == NewAddressAtOnce) {
             // The address arrived; nothing after it did.
@@ -590,6 +617,10 @@ TEST_F(ToolSim, EthernetSetIsReportedDoneOnlyWhenThePrinterStillAnswers)
             const std::vector<SimTextCmd> log = SimTextLog(printer_);
             ASSERT_FALSE(log.empty());
             EXPECT_EQ(log.back().key, "eth_ip");
+        }
+        if (c.sameAddress) {
+            EXPECT_EQ(SimValue(printer_, "eth_ip"), "10.0.0.5");
+            EXPECT_TRUE(printer_.received().endsWith(check)) << "the fresh connection asks the same question";
         }
         ASSERT_EQ(boxes.calls().size(), 1u);
         EXPECT_EQ(boxes.calls()[0].text, c.box);
