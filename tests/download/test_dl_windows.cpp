@@ -817,7 +817,7 @@ TEST_F(DlWin, EveryKeyTheWindowsReadHasBothTexts)
         "FormDownloadFont_lblSelectFile", "FormDownloadFont_btnDownload", "FormDownloadFont_btnDownload1",
         "FormDownloadFont_lblProgressInfo", "FormDownloadFont_ErrIO", "FormParaSet_BQM_lblLanguage",
         "_E_IC_NotPicture", "_E_IC_Unreadable", "_E_IC_TooWide", "_E_IC_TooLarge", "_E_IC_TooTall",
-        "FormDLF_lblFontID",
+        "FormDLF_lblFontID", "FormDLFile_DirectCancelled",
     };
     for (const char* file : {"UtilityForLabelLanguage.ini", "UtilityForMobileLanguage.ini"}) {
         for (const char* section : {"1033", "2052"}) {
