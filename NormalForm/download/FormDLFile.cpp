@@ -666,15 +666,19 @@ void TDLFileFormBase::StartPacketPath()
     }
     const bool ram = ComboBox1->currentIndex() == 0;
     const TDLOptions o = DLFilePacketOptions(zr_, type, ram, typeWord_, storedName_);
-    const int count = PacketCount(payload_.size(), kDefaultPacketSize, TDLCountRule::Thread);
+    ShowProgress(PacketCount(payload_.size(), kDefaultPacketSize, TDLCountRule::Thread));
+    SetPortControlsEnabled(false);
+    sender_->Start(payload_, o);
+}
+
+void TDLFileFormBase::ShowProgress(int count)
+{
     ProgressBar2->setRange(0, std::max(1, count));
     ProgressBar2->setValue(0);
     Label1->setText(QStringLiteral("0"));
     Label2->setText(ReplaceFirst(DLText("FormDLF_DLI2"), "{1}", QString::number(count)));
     for (QWidget* w : std::initializer_list<QWidget*>{ProgressBar2, lblProgressInfo_F, Label1, Label2})
         w->setVisible(true);
-    SetPortControlsEnabled(false);
-    sender_->Start(payload_, o);
 }
 
 void TDLFileFormBase::OnListed(const QString& key, const QString& reply)
@@ -699,6 +703,10 @@ void TDLFileFormBase::OnListed(const QString& key, const QString& reply)
 
 void TDLFileFormBase::OnTransferEnded(int result, int)
 {
+    if (directBusy_) {
+        OnDirectEnded(result);
+        return;
+    }
     DLStored().directPortFlag = 0;  // the sender closed the port
     SetPortControlsEnabled(true);
     switch (static_cast<TDLResult>(result)) {
@@ -761,39 +769,83 @@ void TDLFileFormBase::DirectImagePath()
         SetRunning(false);
         return;
     }
-    if (TsplWriteData(bytes) != 0) {
-        EndDirect(false);
-        return;
-    }
-    if (ppl == QLatin1String("tsc")) {
-        uint8_t drop[512];
-        uint32_t got = 0;
-        TsplReadData(drop, sizeof drop, &got);
-    }
-    DoActive_Bitmap(btnGetAllImage);
-    if (DLStored().imageListFlag == 0) {
-        EndDirect(false);
-        return;
-    }
-    GetSpace();
-    SetRunning(false);
-    ClosePortIfOpen();
-    directBusy_ = false;
-    DLInfo("_DownloadSuccess");
+    // after the TSPL download the printer's answer is read and dropped
+    StartDirect(bytes, ppl == QLatin1String("tsc") ? TDLDirectEnd::Drain : TDLDirectEnd::Plain);
 }
 
 void TDLFileFormBase::DirectTemplatePath(const QByteArray& file)
 {
     directBusy_ = true;
-    if (TsplWriteData(TsplTemplateDownload(storedName_, file)) != 0) {
+    StartDirect(TsplTemplateDownload(storedName_, file), TDLDirectEnd::WaitDrain);
+}
+
+void TDLFileFormBase::StartDirect(const QByteArray& bytes, TDLDirectEnd end)
+{
+    // The command and the file go out in slices on the sender; the window stays usable and
+    // nothing else uses the port until the sender has ended.
+    directType_ = cmbFileType->currentIndex();
+    const TDLOptions o = DLFileDirectOptions(end);
+    ShowProgress(PacketCount(bytes.size(), o.packetSize, o.countRule));
+    SetPortControlsEnabled(false);
+    if (!sender_->Start(bytes, o)) {
+        SetPortControlsEnabled(true);
+        HideProgress();
         EndDirect(false);
+    }
+}
+
+void TDLFileFormBase::OnDirectEnded(int result)
+{
+    if (!shown_) {
+        // the window is closing: it has cancelled and joined the sender
+        directBusy_ = false;
+        SetRunning(false);
+        HideProgress();
+        SetPortControlsEnabled(true);
         return;
     }
-    DelayMs(2000);
-    uint8_t drop[512];
-    uint32_t got = 0;
-    TsplReadData(drop, sizeof drop, &got);
-    if (cmbFileType->currentIndex() == 1)
+    switch (static_cast<TDLResult>(result)) {
+    case TDLResult::Success:
+        // every byte went out and the port is still open: the listing and the space follow
+        // here, in the order of the click's own steps; the download button waits for them
+        btnDLFile->setEnabled(false);
+        ListAfterDirect();
+        btnDLFile->setEnabled(true);
+        SetPortControlsEnabled(true);
+        break;
+    case TDLResult::Cancelled:
+        DLStored().directPortFlag = 0;  // the sender closed the port
+        SetPortControlsEnabled(true);
+        HideProgress();
+        directBusy_ = false;
+        SetRunning(false);
+        DLInfo("FormDLFile_DirectCancelled");
+        break;
+    default:
+        DLStored().directPortFlag = 0;
+        SetPortControlsEnabled(true);
+        HideProgress();
+        EndDirect(false);
+        break;
+    }
+}
+
+void TDLFileFormBase::ListAfterDirect()
+{
+    if (directType_ == 0) {
+        DoActive_Bitmap(btnGetAllImage);
+        if (DLStored().imageListFlag == 0) {
+            EndDirect(false);
+            return;
+        }
+        GetSpace();
+        SetRunning(false);
+        ClosePortIfOpen();
+        directBusy_ = false;
+        DLInfo("_DownloadSuccess");
+        return;
+    }
+    if (directType_ == 1)
         DoActive_Label(btnGetAllTmp);
     else
         DoActive_AutoTmp(btnGetAutoTmp);

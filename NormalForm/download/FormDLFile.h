@@ -4,11 +4,14 @@
 // what is stored there; TfrmDLFile_ZR is its reduced twin for the ZR series (images to
 // flash only, a print start position, no direct printer-language paths).
 //
-// A packet download runs on the window's TDLThread; the window stays usable, the
+// A packet download and the file bytes of a direct download (the printer's own download
+// command, written in slices) run on the window's TDLThread; the window stays usable, the
 // controls that use the port are disabled until the sender has ended, and closing the
-// window cancels and joins it. Listing, printing and deleting run on the GUI thread.
+// window cancels and joins it. Listing, printing and deleting run on the GUI thread (after
+// a direct download too, once its sender has ended).
 // While the window is open the SDK kind is 1 (the global TSPL object).
 #include "mdlDLCommon.h"
+#include "mdlDLFileRules.h"
 #include "mdlDLStored.h"
 #include "mdlDLThread.h"
 
@@ -101,6 +104,7 @@ public:
     bool IsZr() const { return zr_; }
     bool IsRunning() const { return running_; }   // the button is the cancel button
     bool IsSenderBusy() const { return sender_->IsBusy(); }
+    bool IsDirectBusy() const { return directBusy_; }  // a direct download has not ended
     prt::dl::TDLThread& Sender() { return *sender_; }
     QString TypeWord() const { return typeWord_; }  // bitmaps, labels or autoform
     int Resolution() const { return dpi_; }
@@ -126,7 +130,11 @@ private:
     void FillImageRows(const QList<prt::dl::TStoredRow>& rows);
     void FillTemplateRows(const QList<prt::dl::TStoredRow>& rows);
     void ApplySpace(const QString& used, const QString& remaining);
+    void ShowProgress(int count);
     void StartPacketPath();
+    void StartDirect(const QByteArray& bytes, prt::dl::TDLDirectEnd end);
+    void OnDirectEnded(int result);
+    void ListAfterDirect();
     void DirectImagePath();
     void DirectTemplatePath(const QByteArray& file);
     void EndDirect(bool ok);
@@ -138,7 +146,8 @@ private:
 
     bool zr_ = false;
     bool running_ = false;
-    bool directBusy_ = false;
+    bool directBusy_ = false;  // from the click until the direct download has ended
+    int directType_ = -1;      // the file type of the running direct download
     bool shown_ = false;   // between FormShow and FormClose
     int dpi_ = 203;
     QString typeWord_ = QStringLiteral("bitmaps");

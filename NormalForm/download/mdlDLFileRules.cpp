@@ -113,6 +113,33 @@ TDLOptions DLFilePacketOptions(bool zr, int fileType, bool ram, const QString& t
     return o;
 }
 
+TDLOptions DLFileDirectOptions(TDLDirectEnd end)
+{
+    TDLOptions o;
+    o.rawSlices = true;
+    o.sliceWritesChecked = true;
+    o.countRule = TDLCountRule::Ceil;
+    o.packetSize = kDirectFileSliceSize;
+    o.waitAfterLastMs = 0;
+    o.closeOnSuccess = TDLPort::Close::None;
+    o.closeOnFailure = TDLPort::Close::IfOpen;
+    o.closeOnCancel = TDLPort::Close::IfOpen;
+    if (end == TDLDirectEnd::Plain)
+        return o;
+    const bool wait = end == TDLDirectEnd::WaitDrain;
+    o.afterTransfer = [wait](TDLThread& sender, TDLPort& port) {
+        if (wait)
+            sender.Sleep(2000, true);
+        if (sender.IsCancelled())
+            return false;  // ends as cancelled
+        uint8_t drop[512];
+        uint32_t got = 0;
+        port.Read(drop, sizeof drop, &got);
+        return true;
+    };
+    return o;
+}
+
 bool IsPrintPositionText(const QString& text)
 {
     return !text.contains(QLatin1Char('"'))

@@ -48,6 +48,21 @@ TDLFileRoute DLFileRouteOf(const TDLDialectInput& in, int fileType, bool zr);
 TDLOptions DLFilePacketOptions(bool zr, int fileType, bool ram, const QString& typeWord,
                                const QString& storedName);
 
+// A direct download goes out in raw slices of this size: at 9600 baud one slice is about
+// half a second on the line, so a cancel or a close is seen that soon.
+inline constexpr int kDirectFileSliceSize = 512;
+// What follows the last slice of a direct download on the sender, before the window lists
+// what the printer holds.
+enum class TDLDirectEnd {
+    Plain,      // nothing (ZPL and DPL images)
+    Drain,      // one read of whatever the printer sent back, dropped (TSPL images)
+    WaitDrain,  // 2000 ms, then that read (templates)
+};
+// The options of a direct download: the command bytes as raw slices, each write checked,
+// the port left open after the last one (the window lists and reads the space on it), the
+// guarded close after a failure or a cancel. A cancel during the wait ends as cancelled.
+TDLOptions DLFileDirectOptions(TDLDirectEnd end);
+
 // The ZR window's print start position: no double quote and no control character.
 bool IsPrintPositionText(const QString& text);
 // A number field takes digits and the editing keys only (Qt key code and the key's text).

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <functional>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -573,7 +574,7 @@ TEST_F(DlWin, DirectTsplImagesAndTemplates)
     nextFile = Picture("logo.png", 9, 3);
     f.Button7Click();
     f.btnDLFileClick();
-    EXPECT_FALSE(f.IsSenderBusy()) << "the direct path runs inside the click";
+    f.WaitForSender();
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     EXPECT_TRUE(SimPackets(printer).empty());
     auto files = SimStoredFiles(printer);
@@ -593,6 +594,7 @@ TEST_F(DlWin, DirectTsplImagesAndTemplates)
     nextFile = File("form.prn", "SIZE 40 mm,30 mm\r\n");
     f.Button7Click();
     f.btnDLFileClick();
+    f.WaitForSender();
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     files = SimStoredFiles(printer);
     ASSERT_EQ(files.size(), 2u);
@@ -641,6 +643,7 @@ TEST_F(DlWin, DirectDplImagesWithAlternateControlBytes)
     EXPECT_EQ(boxes.texts(), QStringList{ReplaceFirst(T("_Error_1102"), "17", "16")});
     boxes.clear();
     f.btnDLFileClick();
+    f.WaitForSender();
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     const auto files = SimStoredFiles(printer);
     ASSERT_EQ(files.size(), 1u);
@@ -675,6 +678,7 @@ TEST_F(DlWin, DirectZplImages)
     nextFile = Picture("logo.png", 9, 3);
     f.Button7Click();
     f.btnDLFileClick();
+    f.WaitForSender();
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     const auto files = SimStoredFiles(printer);
     ASSERT_EQ(files.size(), 1u);
@@ -813,7 +817,7 @@ TEST_F(DlWin, EveryKeyTheWindowsReadHasBothTexts)
         "FormDownloadFont_lblSelectFile", "FormDownloadFont_btnDownload", "FormDownloadFont_btnDownload1",
         "FormDownloadFont_lblProgressInfo", "FormDownloadFont_ErrIO", "FormParaSet_BQM_lblLanguage",
         "_E_IC_NotPicture", "_E_IC_Unreadable", "_E_IC_TooWide", "_E_IC_TooLarge", "_E_IC_TooTall",
-        "FormDLF_lblFontID",
+        "FormDLF_lblFontID", "FormDLFile_DirectCancelled",
     };
     for (const char* file : {"UtilityForLabelLanguage.ini", "UtilityForMobileLanguage.ini"}) {
         for (const char* section : {"1033", "2052"}) {
@@ -844,6 +848,7 @@ TEST_F(DlWin, ADirectImageThePrinterDoesNotListIsReported)
     quiet.noReply = true;  // the listing after the write gets no answer
     printer.setFaults(quiet);
     f.btnDLFileClick();
+    f.WaitForSender();
     printer.setFaults({});
     EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
     EXPECT_EQ(f.btnDLFile->text(), T("msgDL"));
@@ -1079,3 +1084,78 @@ TEST_F(DlWin, FontWindowsRefusalsGiveTheWindowBackIdle)
 }
 
 } // namespace
+
+// ---- direct downloads off the window thread -------------------------------------------------------
+
+TEST_F(DlWin, DirectDownloadsSendTheSameBytesAndWaitsFromTheSender)
+{
+    // What the printer receives from the click to the success message, and the sender's
+    // waits: the download command and the file, then the listing and the space as before
+    // the file went out in slices. A template of 1200 bytes spans three slices.
+    prog.SetOemCo("Label_Channel");
+    const QByteArray space = "\x1B\x1C& V1 getval \"use_capacity\"\r\n\x1B\x1C& V1 getval \"remain_capacity\"\r\n";
+    QByteArray form;
+    while (form.size() < 1200)
+        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    const QByteArray dpi = "\x1B\x1C& V1 getval \"dpi\"\r\n";
+    const QByteArray bmp = Hex("42 4D 44 00 00 00 00 00 00 00 3E 00 00 00 28 00 00 00 09 00 00 00 03 00 00 00 01 00 01 00"
+                               " 00 00 00 00 06 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                               " FF FF FF 00 7F FF BF FF DF FF");
+    struct Case {
+        const char* what;
+        QString model;
+        const char* ppl;
+        int type;
+        QString file;
+        QByteArray expected;
+        std::vector<uint32_t> waits;
+    };
+    const std::vector<Case> cases = {
+        {"TSPL template", GetModelName_V64(), "tsc", 1, File("form.prn", form),
+         "DOWNLOAD E,\"form.BAS\"\r\n" + form + "\r\nEOP\r\n~!F\r\n" + space, {2000}},
+        {"TSPL auto template", GetModelName_V64(), "tsc", 2, File("auto.prn", "SIZE 40 mm,30 mm\r\n"),
+         "DOWNLOAD E,\"auto.BAS\"\r\nSIZE 40 mm,30 mm\r\n\r\nEOP\r\n~!F\r\n\x1B\x1C& V1 getval \"autoform_switch\"\r\n"
+             + space,
+         {2000}},
+        {"TSPL image", GetModelName_V64(), "tsc", 0, Picture("logo.png", 9, 3),
+         dpi + "DOWNLOAD E,\"logo.BMP\",68," + bmp + "~!F\r\n" + space, {}},
+        {"ZPL image", GetModelName_GS_PR540D(), "zpl", 0, Picture("logo.png", 9, 3),
+         dpi + "~DGE:logo.GRF,6,2,800040002000^XA\r\n^HWE:*.GRF\r\n^XZ\r\n" + space, {}},
+    };
+    std::mutex m;
+    std::vector<uint32_t> waits;
+    prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
+        std::lock_guard lock(m);
+        waits.push_back(ms);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(c.model);
+        SimSetValue(printer, "ppl", c.ppl);
+        TfrmDLFile f;
+        f.show();
+        f.cmbFileType->setCurrentIndex(c.type);
+        f.cmbFileTypeChange();
+        nextFile = c.file;
+        f.Button7Click();
+        boxes.clear();
+        printer.clearReceived();
+        {
+            std::lock_guard lock(m);
+            waits.clear();
+        }
+        f.btnDLFileClick();
+        f.WaitForSender();
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        EXPECT_FALSE(f.IsDirectBusy());
+        EXPECT_EQ(f.btnDLFile->text(), T("msgDL"));
+        EXPECT_TRUE(f.btnDLFile->isEnabled() && f.Button7->isEnabled() && f.btnGetAllImage->isEnabled());
+        EXPECT_TRUE(WaitFor([&] { return printer.received() == c.expected; }))
+            << ToHex(printer.received()) << "\n" << ToHex(c.expected);
+        {
+            std::lock_guard lock(m);
+            EXPECT_EQ(waits, c.waits);
+        }
+        f.close();
+    }
+}

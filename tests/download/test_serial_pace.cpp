@@ -3,6 +3,7 @@
 // firmware file go through with the windows' and the link's own waits (none skipped): a
 // serial write returns once its bytes can have left the line, so each reply wait starts
 // when the printer can have had the request. The data is kept small (a few seconds).
+#include "FormDLFile.h"
 #include "FormDLUF.h"
 #include "FormGDL.h"
 #include "MainFixture.h"
@@ -17,12 +18,20 @@
 #include "mdlCurrentPrinter.h"
 #include "mdlDLThread.h"
 #include "mdlLanguage.h"
+#include "TestSupport.h"
 #include "mdlModelCatalog.h"
 #include "mdlPrinterLib.h"
 #include "mdlPrinterTypeList.h"
 #include "mdlPrtParamBlock.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -56,6 +65,30 @@ protected:
         SetCmdOpenedFlag(0);
         pty.stop();
         mainwin::ResetMainState();
+    }
+    QString Picture(const QString& name, int w, int h)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        for (int y = 0; y < h; ++y)
+            img.setPixel(y % w, y, qRgb(0, 0, 0));
+        const QString path = prog.Root() + name;
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return path;
+    }
+    // Runs the window's event loop until `pred` holds or ms have passed; whether it held.
+    template <typename Pred>
+    static bool RunUntil(Pred pred, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred()) {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
     }
     QString File(const QString& name, const QByteArray& bytes)
     {
@@ -134,5 +167,109 @@ TEST_F(PacedSerial, BlockWriteUserFontAndBlockFirmwareGoThrough)
         ASSERT_EQ(s.blocks.size(), 2u);
         EXPECT_TRUE(s.blocks[0].header + s.blocks[0].body + s.blocks[1].header + s.blocks[1].body
                     == prt::test::ReadTestFile(file));
+    }
+}
+
+// A direct template and a direct image of about 30 KB (some 31 s on this line): the
+// window's loop runs during the download, a click on its button cancels it within a slice
+// or so, a click while it ends starts nothing, and the printer got part of the file once;
+// closing the window during a download cancels and joins the sender.
+TEST_F(PacedSerial, DirectDownloadsCanBeCancelledAndClosed)
+{
+    prog.SetOemCo("Label_Channel");
+    SimSetValue(printer, "ppl", "tsc");
+    QByteArray form;
+    while (form.size() < 30000)
+        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    struct Case {
+        const char* what;
+        int type;
+        QString file;
+        QByteArray head;    // the download command the printer gets once
+        qsizetype whole;    // bytes of the whole download
+        int cancelAfterMs;  // the click that cancels, after this much of the download
+    };
+    const Case cases[] = {
+        {"template", 1, File("form.prn", form), "DOWNLOAD E,\"form.BAS\"\r\n", 23 + form.size() + 7, 3000},
+        {"image", 0, Picture("big.png", 800, 300), "DOWNLOAD E,\"big.BMP\",", 30000 + 62 + 26, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool close : {false, true}) {
+            SCOPED_TRACE(close ? "closed" : "cancelled");
+            // the busy window in both languages: English while cancelled, Chinese while closed
+            const QString section = close ? QStringLiteral("2052") : QStringLiteral("1033");
+            PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), section);
+            auto f = std::make_unique<TfrmDLFile>();
+            f->show();
+            f->cmbFileType->setCurrentIndex(c.type);
+            f->cmbFileTypeChange();
+            nextFile = c.file;
+            f->Button7Click();
+            boxes.clear();
+            printer.clearReceived();
+            // how long the window's loop goes without a turn, while the download runs
+            QElapsedTimer sinceTick;
+            qint64 longestGap = 0;
+            QTimer tick;
+            tick.setInterval(20);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                longestGap = std::max(longestGap, sinceTick.restart());
+            });
+            QElapsedTimer t;
+            t.start();
+            f->btnDLFileClick();
+            Took(close ? "direct download: the click returned (closed later)" : "direct download: the click returned", t);
+            ASSERT_TRUE(f->IsSenderBusy()) << "the download runs after the click";
+            EXPECT_EQ(f->btnDLFile->text(), T("msgCC"));
+            EXPECT_TRUE(f->ProgressBar2->isVisible());
+            for (QWidget* w : std::initializer_list<QWidget*>{f->Button7, f->btnGetAllImage, f->btnGetAllTmp,
+                                                              f->cmbFileType, f->ComboBox1})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            sinceTick.start();
+            tick.start();
+            RunUntil([] { return false; }, c.cancelAfterMs);
+            EXPECT_GT(f->ProgressBar2->value(), 0) << "the progress moves";
+            EXPECT_EQ(prt::test::CaptionFaults(f.get()).join("; ").toStdString(), "");
+            EXPECT_TRUE(f->grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/TfrmDLFile_direct_busy_" + c.what + "_"
+                                       + section + ".png"));
+            QElapsedTimer stop;
+            stop.start();
+            if (close) {
+                f->close();
+                Took("direct download: closed", stop);
+                EXPECT_FALSE(f->IsSenderBusy());
+                EXPECT_FALSE(f->isVisible());
+                EXPECT_TRUE(boxes.calls().empty()) << "closing shows nothing";
+            } else {
+                f->btnDLFileClick();  // the cancel
+                f->btnDLFileClick();  // ignored while the sender ends
+                // well under the download's own line time
+                ASSERT_TRUE(RunUntil([&] { return !f->IsDirectBusy(); }, 10000));
+                Took("direct download: cancel took effect", stop);
+                EXPECT_EQ(boxes.texts(), QStringList{T("FormDLFile_DirectCancelled")});
+                EXPECT_EQ(f->btnDLFile->text(), T("msgDL"));
+                EXPECT_FALSE(f->ProgressBar2->isVisible());
+                EXPECT_TRUE(f->Button7->isEnabled() && f->btnGetAllImage->isEnabled() && f->cmbFileType->isEnabled());
+                f->close();
+            }
+            tick.stop();
+            std::printf("[ line 9600 ] direct %s: longest wait of the window's loop %lld ms\n", c.what,
+                        static_cast<long long>(longestGap));
+            f.reset();
+            // what the line still carried has arrived by now
+            QThread::msleep(600);
+            const QByteArray got = printer.received();
+            std::printf("[ line 9600 ] direct %s %s after %d ms: the printer got %lld of %lld bytes\n", c.what,
+                        close ? "closed" : "cancelled", c.cancelAfterMs, static_cast<long long>(got.size()),
+                        static_cast<long long>(c.whole));
+            EXPECT_EQ(got.count(c.head), 1) << "one download";
+            EXPECT_TRUE(got.startsWith(c.head) || got.contains(c.head));
+            EXPECT_LT(got.size(), c.whole);
+            EXPECT_FALSE(got.contains("\r\nEOP\r\n"));
+            // the printer waits for the rest of the cut download: start it afresh
+            printer.noteConnection();
+            PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
+        }
     }
 }
