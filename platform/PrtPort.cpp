@@ -23,6 +23,8 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +34,23 @@ namespace {
 
 std::atomic<uint32_t> g_connectTimeoutMs{3000};
 std::atomic<uint32_t> g_writeTimeoutMs{5000};
+
+std::mutex g_seamsMutex;
+SerialLineSeams g_seams;
+
+SerialLineSeams Seams()
+{
+    std::lock_guard lock(g_seamsMutex);
+    return g_seams;
+}
+
+// The driver's output queue of a serial descriptor: 0 with *queued, or the errno.
+int OutputQueue(int fd, int* queued)
+{
+    if (const auto seam = Seams().outputQueue)
+        return seam(fd, queued);
+    return ::ioctl(fd, TIOCOUTQ, queued) == 0 ? 0 : errno;
+}
 
 bool ParseUInt(const QString& text, int maxValue, int* value)
 {
@@ -216,7 +235,9 @@ private:
     // waits count from there: not before the time the baud rate needs for them (10 bits a
     // byte, counted from the start of the write), and not while the driver's output queue
     // still holds any. A queue that does not shrink for the write time-out fails the write;
-    // a long write that keeps moving never does.
+    // a long write that keeps moving never does. A line that hangs up or fails meanwhile
+    // (an adapter pulled: the queue cannot be asked, the descriptor reports it) fails the
+    // write with the I/O code: its bytes did not all leave.
     int waitSent(uint32_t start, size_t length)
     {
         const uint64_t lineMs = baud_ > 0 ? (uint64_t(length) * 10 * 1000 + uint64_t(baud_) - 1) / uint64_t(baud_) : 0;
@@ -224,22 +245,38 @@ private:
         uint32_t lastProgress = GetTickCountMs();
         for (;;) {
             int queued = 0;
-            if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0)
-                queued = 0; // no queue to ask (a pseudo-terminal has none)
+            const int err = OutputQueue(fd_, &queued);
+            if (err == ENOTTY || err == EINVAL || (err == 0 && queued < 0))
+                queued = 0; // no queue to ask
+            else if (err != 0)
+                return PRT_E_IO;
             const uint32_t now = GetTickCountMs();
             if (lastQueued < 0 || queued < lastQueued)
                 lastProgress = now;
             lastQueued = queued;
             if (queued == 0) {
-                // The rest of the line's own time: a plain wait, not the tests' sleep seam.
+                // The rest of the line's own time: a wait on the descriptor, not the tests'
+                // sleep seam.
                 for (uint32_t t = now; uint64_t(t - start) < lineMs; t = GetTickCountMs())
-                    ::poll(nullptr, 0, int(lineMs - (t - start)));
+                    if (!waitLine(int(lineMs - (t - start))))
+                        return PRT_E_IO;
                 return PRT_OK;
             }
             if (now - lastProgress >= g_writeTimeoutMs.load())
                 return PRT_E_TIMEOUT;
-            ::poll(nullptr, 0, 10); // how often the queue is asked
+            if (!waitLine(10)) // how often the queue is asked
+                return PRT_E_IO;
         }
+    }
+
+    // Waits up to `ms` on the descriptor; false when the line hung up or failed.
+    bool waitLine(int ms)
+    {
+        pollfd p{fd_, 0, 0}; // no events asked: only a hang-up or an error wakes it
+        const int r = ::poll(&p, 1, ms);
+        if (r < 0)
+            return errno == EINTR;
+        return r == 0 || !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
     }
 
     int fd_;
@@ -340,10 +377,98 @@ QStringList LockFileNames(const QStringList& paths)
     return names;
 }
 
-// Whether another program holds the line: a lock file of a live process other than this
-// one, or another process with the device open (as far as /proc shows this user).
-bool LineHeldElsewhere(const QString& path)
+// The line as the holder checks know it: its device number, and its number among the
+// pseudo-terminals (-1 for another device).
+struct LineId {
+    dev_t rdev = 0;
+    int ptsIndex = -1;
+    bool rfcomm = false;
+};
+
+constexpr unsigned kPtsFirstMajor = 136; // pseudo-terminal slaves: majors 136-143
+constexpr unsigned kPtsLastMajor = 143;
+constexpr unsigned kRfcommMajor = 216;
+
+// A number that follows `key` on a line of /proc/<pid>/fdinfo/<fd> (base 8 for "flags:");
+// -1 when the line is missing.
+long long FdInfoValue(pid_t pid, int fd, const char* key, int base)
 {
+    QFile f(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix(key);
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const long long v = line.mid(prefix.size()).trimmed().toLongLong(&ok, base);
+        return ok ? v : -1;
+    }
+    return -1;
+}
+
+// How one process holds the line, as far as /proc shows it.
+struct ProcessHold {
+    bool visible = false;  // /proc shows its descriptors
+    bool opensLine = false; // it has the device open
+    bool farEnd = false;    // it holds the pseudo-terminal's master side
+    bool keeperOnly = false; // on an RFCOMM line: only descriptors that keep the link
+};
+
+ProcessHold HoldOf(pid_t pid, const LineId& line, const SerialLineSeams& seams)
+{
+    ProcessHold hold;
+    if (seams.procShowsProcess && !seams.procShowsProcess(pid))
+        return hold;
+    const QByteArray fdDir = "/proc/" + QByteArray::number(pid) + "/fd";
+    DIR* fds = ::opendir(fdDir.constData());
+    if (!fds)
+        return hold; // gone, or another user's
+    hold.visible = true;
+    const auto keeper = seams.isLinkKeeper ? seams.isLinkKeeper : IsReadOnlyDescriptor;
+    const dev_t ptmx = makedev(5, 2);
+    bool otherUse = false;
+    char link[64];
+    while (const dirent* f = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(f->d_name, &end, 10);
+        if (f->d_name[0] == '.' || *end != '\0')
+            continue;
+        const QByteArray entry = fdDir + '/' + f->d_name;
+        // Only device files are looked at (not sockets, pipes or files, whose stat could
+        // wait on a slow file system); then by device number, whatever their name.
+        const ssize_t n = ::readlink(entry.constData(), link, sizeof link);
+        if (n < 5 || std::memcmp(link, "/dev/", 5) != 0)
+            continue;
+        struct stat st{};
+        if (::stat(entry.constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+            continue;
+        if (st.st_rdev == line.rdev) {
+            hold.opensLine = true;
+            if (!line.rfcomm || !keeper(pid_t(pid), int(fd)))
+                otherUse = true;
+        } else if (line.ptsIndex >= 0 && st.st_rdev == ptmx
+                   && FdInfoValue(pid, int(fd), "tty-index:", 10) == line.ptsIndex) {
+            hold.farEnd = true;
+        }
+    }
+    ::closedir(fds);
+    hold.keeperOnly = hold.opensLine && !otherUse;
+    return hold;
+}
+
+// Whether another program holds the line: a lock file of a live process other than this
+// one that has the device open (or that /proc does not show), or another process with the
+// device open other than the far end of the cable (as far as /proc shows this user).
+bool LineHeldElsewhere(const QString& path, dev_t rdev)
+{
+    const SerialLineSeams seams = Seams();
+    LineId line;
+    line.rdev = rdev;
+    if (major(rdev) >= kPtsFirstMajor && major(rdev) <= kPtsLastMajor)
+        line.ptsIndex = int((major(rdev) - kPtsFirstMajor) * 256 + minor(rdev));
+    line.rfcomm = seams.isRfcommLine ? seams.isRfcommLine(rdev) : IsRfcommLine(rdev);
+
     QStringList paths{path};
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!canonical.isEmpty() && canonical != path)
@@ -355,15 +480,18 @@ bool LineHeldElsewhere(const QString& path)
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const pid_t pid = LockFilePid(f.read(64));
-        if (pid > 0 && pid != self && ProcessLives(pid))
+        if (pid <= 0 || pid == self || !ProcessLives(pid))
+            continue;
+        // Lock files are named after the device's last name: the lock of another line of
+        // that name (in another folder) is no hold on this one.
+        const ProcessHold hold = HoldOf(pid, line, seams);
+        if (!hold.visible || hold.opensLine)
             return true;
     }
-    const QByteArray device = (canonical.isEmpty() ? path : canonical).toLocal8Bit();
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return false;
     bool held = false;
-    char link[4096];
     while (!held) {
         const dirent* e = ::readdir(proc);
         if (!e)
@@ -372,21 +500,8 @@ bool LineHeldElsewhere(const QString& path)
         const long pid = std::strtol(e->d_name, &end, 10);
         if (pid <= 0 || *end != '\0' || pid == self)
             continue;
-        const QByteArray fdDir = QByteArray("/proc/") + e->d_name + "/fd";
-        DIR* fds = ::opendir(fdDir.constData());
-        if (!fds)
-            continue; // gone, or another user's
-        while (const dirent* f = ::readdir(fds)) {
-            if (f->d_name[0] == '.')
-                continue;
-            const QByteArray entry = fdDir + '/' + f->d_name;
-            const ssize_t n = ::readlink(entry.constData(), link, sizeof link);
-            if (n == device.size() && std::memcmp(link, device.constData(), size_t(n)) == 0) {
-                held = true;
-                break;
-            }
-        }
-        ::closedir(fds);
+        const ProcessHold hold = HoldOf(pid_t(pid), line, seams);
+        held = hold.opensLine && !hold.farEnd && !hold.keeperOnly;
     }
     ::closedir(proc);
     return held;
@@ -424,7 +539,8 @@ int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
         ::close(fd);
         return PRT_E_OPEN_FAILED;
     };
-    if (LineHeldElsewhere(path))
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || LineHeldElsewhere(path, st.st_rdev))
         return fail();
     ::cfmakeraw(&t);
     t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -464,6 +580,31 @@ void SetPortTimeouts(uint32_t connectTimeoutMs, uint32_t writeTimeoutMs)
 }
 uint32_t ConnectTimeoutMs() { return g_connectTimeoutMs; }
 uint32_t WriteTimeoutMs() { return g_writeTimeoutMs; }
+
+SerialLineSeams SetSerialLineSeams(const SerialLineSeams& seams)
+{
+    std::lock_guard lock(g_seamsMutex);
+    const SerialLineSeams old = g_seams;
+    g_seams = seams;
+    return old;
+}
+
+bool IsRfcommLine(dev_t rdev)
+{
+    if (major(rdev) == kRfcommMajor)
+        return true;
+    // A major number given out at run time: the tty class names the device.
+    const QString sys = QStringLiteral("/sys/dev/char/%1:%2").arg(major(rdev)).arg(minor(rdev));
+    const QString target = QFileInfo(sys).symLinkTarget();
+    return !target.isEmpty() && QFileInfo(target).fileName().startsWith(u"rfcomm")
+           && QFileInfo(sys + QStringLiteral("/subsystem")).symLinkTarget().endsWith(u"/tty");
+}
+
+bool IsReadOnlyDescriptor(pid_t pid, int fd)
+{
+    const long long flags = FdInfoValue(pid, fd, "flags:", 8);
+    return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
+}
 
 QString SetSerialLockDir(const QString& dir)
 {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sys/types.h>
 
 namespace prt::sdk {
 
@@ -39,10 +40,35 @@ QString LptDevicePath(int n);
 // serial line; "/var/lock" unless set (tests). Returns the folder set before.
 QString SetSerialLockDir(const QString& dir);
 
+// Who holds a serial line besides us, as /proc shows it. A process counts when it has the
+// device open, except the far end of the cable: on a pseudo-terminal the process that holds
+// its master side (a /dev/ptmx descriptor whose fdinfo "tty-index" is this line's number,
+// e.g. a forwarder to a serial server), and on a Bluetooth RFCOMM line a process that has
+// it open read-only only (what keeps the link up). A live lock file counts when the process
+// it names has the device open, or when /proc does not show that process (another user's).
+//
+// The checks tests replace (a null member is the real one): whether a device is an RFCOMM
+// line; whether descriptor `fd` of process `pid` only keeps such a link; whether /proc
+// shows the descriptors of `pid`; and the driver's output queue of a serial descriptor
+// (TIOCOUTQ: 0 with the bytes queued, or the errno).
+struct SerialLineSeams {
+    bool (*isRfcommLine)(dev_t rdev) = nullptr;
+    bool (*isLinkKeeper)(pid_t pid, int fd) = nullptr;
+    bool (*procShowsProcess)(pid_t pid) = nullptr;
+    int (*outputQueue)(int fd, int* queued) = nullptr;
+};
+// Sets the seams; returns those set before.
+SerialLineSeams SetSerialLineSeams(const SerialLineSeams& seams);
+// The real checks: a device of the RFCOMM major number or of the tty class name "rfcomm";
+// a descriptor that /proc/<pid>/fdinfo shows opened read-only.
+bool IsRfcommLine(dev_t rdev);
+bool IsReadOnlyDescriptor(pid_t pid, int fd);
+
 class Port {
 public:
     virtual ~Port() = default;
-    // Writes every byte; PRT_OK, PRT_E_TIMEOUT (no progress for the write time-out) or PRT_E_IO.
+    // Writes every byte; PRT_OK, PRT_E_TIMEOUT (no progress for the write time-out) or
+    // PRT_E_IO (also a serial line that hangs up or fails before its bytes can have left).
     virtual int write(const uint8_t* data, size_t length) = 0;
     // Waits up to timeoutMs (0 = no wait) for bytes and stores at most `max` of them;
     // PRT_OK (with *got possibly 0), PRT_E_IO (peer gone, read failed) or PRT_E_NOT_SUPPORTED.

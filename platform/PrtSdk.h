@@ -66,15 +66,17 @@ int TSPL_GetSN(Handle handle, char* buffer);
 // accepts nothing for WriteTimeoutMs (slow serial lines are fine while bytes move). On a
 // serial port it returns once the bytes can have left the line: not before the time the
 // baud rate needs for them (10 bits a byte) and once the driver's output queue is empty;
-// a queue that does not shrink for WriteTimeoutMs gives PRT_E_TIMEOUT. A pipe or device
-// whose reader went away gives PRT_E_IO (never a SIGPIPE).
+// a queue that does not shrink for WriteTimeoutMs gives PRT_E_TIMEOUT, and a line that
+// hangs up or fails before then (an adapter pulled) PRT_E_IO. A pipe or device whose
+// reader went away gives PRT_E_IO (never a SIGPIPE).
 // One call's bytes are never interleaved with another thread's call on the same object.
 // PrinterDestroy waits for a call in progress on the object (another thread), then closes.
 // Opening: TCP connects time out after ConnectTimeoutMs (PRT_E_TIMEOUT); refused or
 // unreachable -> PRT_E_CONNECT. A serial device is locked while open: a second object on
 // the same COM port gets PRT_E_OPEN_FAILED, and so does an open while another program
-// holds the line (a live lock file "LCK..<device>" in /var/lock, or another process
-// with the device open); while open, no other program may open it (root excepted).
+// holds the line (a live lock file "LCK..<device>" in /var/lock of a process that has
+// this device open, or another process with the device open other than the far end of
+// the line: see PrtPort.h); while open, no other program may open it (root excepted).
 // Opening drops stale input and keeps output still on its way from an earlier
 // connection. A USB printer, by contrast, may be open in several objects (of any
 // library) at once; they share the device. Port prefixes ("NET", "COM", "LPT", "USB")

@@ -455,3 +455,30 @@ TEST(LinkSimSerial, ComOpenFlagBelongsToItsObjectAndPort)
     EXPECT_EQ(GetComOpenFlag(), 0);
     SetCurrentPortString(QStringLiteral("USB"));
 }
+
+// A serial line that hangs up while do "reset_printer" is on it (the adapter pulled after
+// part of the command, 2400 baud: the 28 bytes take 117 ms): the write fails, so the
+// callers know the reset was not sent.
+TEST(LinkSimSerial, AResetCutOffOnTheLineIsAFailedWrite)
+{
+    SerialPrinter p(9);
+    ASSERT_TRUE(p.pty.ok());
+    const QString com = QStringLiteral("COM9,BAUDRATE_2400");
+    SetPrinterSdkKind(1);
+    SetCurrentPortString(com);
+    // The command closes the port and ends the printer object: one object per command.
+    ASSERT_EQ(TsplCreateGlobalPrinter(QStringLiteral("SIM")), 0);
+    EXPECT_FALSE(CmdDo(KEY_reset_printer)) << "a whole reset goes out";
+    const QByteArray reset = kPrefix + "do \"reset_printer\"\r\n";
+    EXPECT_TRUE(Received(p.printer, reset));
+    p.printer.clearReceived();
+    SimFaults f;
+    f.disconnectAfterBytes = 24;
+    p.printer.setFaults(f);
+    ASSERT_EQ(TsplCreateGlobalPrinter(QStringLiteral("SIM")), 0);
+    EXPECT_TRUE(CmdDo(KEY_reset_printer)) << "the write failed";
+    EXPECT_TRUE(Received(p.printer, reset.left(24)));
+    EXPECT_EQ(p.printer.received(), reset.left(24));
+    TsplDestroyGlobalPrinter();
+    SetCurrentPortString(QStringLiteral("USB"));
+}

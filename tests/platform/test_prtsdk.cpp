@@ -1,6 +1,7 @@
 // The printer port engine against the simulated printer (loopback TCP and a pty).
 #include "PrtPort.h"
 #include "PrtSdk.h"
+#include "PrtTick.h"
 #include "PrtUsbEnum.h"
 #include "SdkTestUtil.h"
 #include "SimPrinter.h"
@@ -11,18 +12,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <thread>
@@ -443,10 +453,16 @@ TEST(SdkCom, PtyRoundTripExclusiveOpenAndHangUp)
     EXPECT_EQ(o.close(), PRT_OK);
 
     ASSERT_EQ(other.open("COM3"), PRT_OK);
+    // The line hangs up after the write has returned (a hang-up while the bytes are on
+    // the line fails the write itself: see below). The simulator looks at the hold at
+    // least every 10 ms.
+    pty.setHeld(true);
+    QThread::msleep(50);
     SimFaults f;
     f.disconnectAfterBytes = 2;
     printer.setFaults(f);
     ASSERT_EQ(other.write("abcdef"), PRT_OK);
+    pty.setHeld(false);
     EXPECT_EQ(other.readEof(3000, 64, 13, &rc), "");
     EXPECT_EQ(rc, PRT_E_IO);
     EXPECT_NE(other.write("more"), PRT_OK);
@@ -498,7 +514,10 @@ namespace {
 
 // A process of its own on the other side of pipes, that opens a device when asked: it
 // holds the line as another program would, or tries an open as another (unprivileged)
-// user. Between fork and exit it only makes system calls.
+// user. Between fork and exit it only makes system calls. It holds the line plainly (a
+// script, a terminal program without locks), with flock as some terminal programs do,
+// with the exclusive flag (TIOCEXCL) as others do, or read-only without lock as a
+// Bluetooth link keeper does.
 class OtherProcess {
 public:
     // uid/gid >= 0: the process runs as that user.
@@ -519,14 +538,22 @@ public:
             char c;
             while (::read(3, &c, 1) == 1) {
                 int result = 0;
-                if (c == 'h' || c == 't') {
+                if (c == 't') {
                     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
                     result = fd < 0 ? errno : 0;
-                    if (fd >= 0 && c == 'h')
-                        held = fd;
-                    else if (fd >= 0)
+                    if (fd >= 0)
                         ::close(fd);
+                } else if (c == 'h' || c == 'f' || c == 'x' || c == 'k') {
+                    const int fd = ::open(path.constData(), (c == 'k' ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK);
+                    result = fd < 0 ? errno : 0;
+                    if (fd >= 0 && c == 'f' && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                        result = errno;
+                    if (fd >= 0 && c == 'x' && ::ioctl(fd, TIOCEXCL) != 0)
+                        result = errno;
+                    if (fd >= 0)
+                        held = fd;
                 } else if (held >= 0) {
+                    ::ioctl(held, TIOCNXCL); // the flag would outlive the close on a pseudo-terminal
                     ::close(held);
                     held = -1;
                 }
@@ -551,6 +578,10 @@ public:
     }
     // Opens the device and keeps it open; 0 or the open's errno.
     int hold() { return ask('h'); }
+    // The same, then flock; with the exclusive flag; read-only. 0 or the errno.
+    int holdWithFlock() { return ask('f'); }
+    int holdExclusive() { return ask('x'); }
+    int holdReadOnly() { return ask('k'); }
     void release() { ask('r'); }
     // Opens the device and closes it again; 0 or the open's errno.
     int tryOpen() { return ask('t'); }
@@ -585,11 +616,49 @@ QByteArray AsciiPid(pid_t pid)
     return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
 }
 
+// A process whose descriptors /proc does not show, as another user's are to an
+// unprivileged program (the tests run as root, which sees all).
+std::atomic<pid_t> g_hiddenPid{0};
+bool ShowsAllButTheHidden(pid_t pid)
+{
+    return pid != g_hiddenPid.load();
+}
+
+// Sets serial line seams for one scope.
+class ScopedLineSeams {
+public:
+    explicit ScopedLineSeams(const SerialLineSeams& seams) : old_(SetSerialLineSeams(seams)) {}
+    ~ScopedLineSeams() { SetSerialLineSeams(old_); }
+    ScopedLineSeams(const ScopedLineSeams&) = delete;
+    ScopedLineSeams& operator=(const ScopedLineSeams&) = delete;
+
+private:
+    SerialLineSeams old_;
+};
+
+// /proc hides `pid` for one scope.
+struct HiddenProcess {
+    explicit HiddenProcess(pid_t pid) : seams(Hiding())
+    {
+        g_hiddenPid = pid;
+    }
+    ~HiddenProcess() { g_hiddenPid = 0; }
+    static SerialLineSeams Hiding()
+    {
+        SerialLineSeams s;
+        s.procShowsProcess = ShowsAllButTheHidden;
+        return s;
+    }
+    ScopedLineSeams seams;
+};
+
 } // namespace
 
 // A line that another program holds without flock is refused as in use: a terminal
 // program's live lock file, or another process with the device open. Stale locks and
-// locks of other lines are no hold.
+// locks of other lines are no hold. The live process a lock names here (1) has not the
+// line open: its lock counts while /proc does not show it (another user's process), and
+// not when /proc shows that it holds no such line.
 TEST(SdkCom, ALineHeldByAnotherProgramIsRefused)
 {
     SimPrinter printer;
@@ -600,20 +669,25 @@ TEST(SdkCom, ALineHeldByAnotherProgramIsRefused)
     const QString oldDir = SetSerialLockDir(locks.path());
     const QString number = QFileInfo(pty.slavePath()).fileName(); // /dev/pts/<number>
     const int32_t binaryPid1 = 1;
-    struct Case { QString name; QByteArray content; int expect; };
+    struct Case { QString name; QByteArray content; bool hidden; int expect; };
     const Case cases[] = {
-        {"LCK..pts_" + number, AsciiPid(1), PRT_E_OPEN_FAILED},      // a live process
-        {"LCK.." + number, AsciiPid(1), PRT_E_OPEN_FAILED},          // the other naming
-        {"LCK..pts_" + number, QByteArray(reinterpret_cast<const char*>(&binaryPid1), 4), PRT_E_OPEN_FAILED},
-        {"LCK..pts_" + number, AsciiPid(EndedProcessId()), PRT_OK},  // stale
-        {"LCK..pts_" + number, AsciiPid(::getpid()), PRT_OK},        // our own
-        {"LCK..pts_" + number, "not a pid\n", PRT_OK},
-        {"LCK..ttyS99", AsciiPid(1), PRT_OK},                         // another line
+        {"LCK..pts_" + number, AsciiPid(1), true, PRT_E_OPEN_FAILED},      // a live process
+        {"LCK.." + number, AsciiPid(1), true, PRT_E_OPEN_FAILED},          // the other naming
+        {"LCK..pts_" + number, QByteArray(reinterpret_cast<const char*>(&binaryPid1), 4), true, PRT_E_OPEN_FAILED},
+        {"LCK..pts_" + number, AsciiPid(1), false, PRT_OK},                // shown: not this line's
+        {"LCK..pts_" + number, AsciiPid(EndedProcessId()), true, PRT_OK},  // stale
+        {"LCK..pts_" + number, AsciiPid(::getpid()), true, PRT_OK},        // our own
+        {"LCK..pts_" + number, "not a pid\n", true, PRT_OK},
+        {"LCK..ttyS99", AsciiPid(1), true, PRT_OK},                         // another line
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name.toStdString() + " " + c.content.toHex().toStdString());
+        SCOPED_TRACE(c.name.toStdString() + " " + c.content.toHex().toStdString()
+                     + (c.hidden ? " hidden" : " shown"));
         const QString lock = locks.filePath(c.name);
         prt::test::WriteTestFile(lock, c.content);
+        std::optional<HiddenProcess> hide;
+        if (c.hidden)
+            hide.emplace(1);
         SdkObj o;
         EXPECT_EQ(o.open("COM6"), c.expect);
         QFile::remove(lock);
@@ -659,6 +733,365 @@ TEST(SdkCom, AnOpenLineIsHeldExclusivelyUntilItsClose)
     EXPECT_EQ(other.tryOpen(), EBUSY);
     SdkObj again;
     EXPECT_EQ(again.open("COM9"), PRT_E_OPEN_FAILED) << "a second open of this program stays refused";
+}
+
+namespace {
+
+// How another program holds a line, through a second process.
+enum class Holder { Plain, Flock, Exclusive, LockFile, ReadOnly };
+
+const char* HolderName(Holder h)
+{
+    switch (h) {
+    case Holder::Plain: return "plain open (a script, minicom -o)";
+    case Holder::Flock: return "flock (picocom)";
+    case Holder::Exclusive: return "exclusive flag (screen)";
+    case Holder::LockFile: return "lock file (minicom)";
+    case Holder::ReadOnly: return "read-only, no lock";
+    }
+    return "";
+}
+
+// Makes `other` hold the line as `how`; a lock file goes into `lockDir` under `lockName`.
+int Hold(OtherProcess& other, Holder how, const QString& lockDir, const QString& lockName)
+{
+    switch (how) {
+    case Holder::Plain: return other.hold();
+    case Holder::Flock: return other.holdWithFlock();
+    case Holder::Exclusive: return other.holdExclusive();
+    case Holder::ReadOnly: return other.holdReadOnly();
+    case Holder::LockFile:
+        prt::test::WriteTestFile(lockDir + '/' + lockName, AsciiPid(other.pid()));
+        return other.hold();
+    }
+    return -1;
+}
+
+// socat in front of a printer served over TCP: the line it makes is a pseudo-terminal
+// reached through a link, with socat holding both of its sides.
+class SocatLine {
+public:
+    SocatLine(const QString& link, uint16_t tcpPort)
+    {
+        const QByteArray pty = "pty,link=" + link.toLocal8Bit() + ",raw,echo=0";
+        const QByteArray tcp = "tcp:127.0.0.1:" + QByteArray::number(tcpPort);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::syscall(SYS_close_range, 3u, ~0u, 0u);
+            ::execlp("socat", "socat", pty.constData(), tcp.constData(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~SocatLine()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    SocatLine(const SocatLine&) = delete;
+    SocatLine& operator=(const SocatLine&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool HaveProgram(const char* name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+} // namespace
+
+// socat in front of a printer (a serial server, a virtual machine): socat holds the
+// pseudo-terminal's master side, the far end of the cable, and its slave side too. The
+// line opens and carries both ways. A terminal program or a script beside socat still
+// holds the line: refused while it does.
+TEST(SdkCom, ALineMadeBySocatOpensWhileOtherHoldersStayRefused)
+{
+    ASSERT_TRUE(HaveProgram("socat")) << "socat is missing (scripts/setup installs it)";
+    SimPrinter printer;
+    printer.script("~!T\r\n", "MODEL-X\r\n");
+    SimTcpServer server(printer);
+    ASSERT_TRUE(server.ok());
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyV0");
+    SocatLine socat(link, server.port());
+    ASSERT_TRUE(prt::test::WaitFor([&] { return QFileInfo::exists(link) && printer.connections() == 1; }))
+        << "socat did not make its line";
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_12", link);
+    QTemporaryDir locks;
+    const QString oldDir = SetSerialLockDir(locks.path());
+
+    SdkObj o;
+    ASSERT_EQ(o.open("COM12,BAUDRATE_115200"), PRT_OK);
+    ASSERT_EQ(o.write("~!T\r\n"), PRT_OK);
+    int rc = 0;
+    EXPECT_EQ(o.readEof(2000, 64, 13, &rc), "MODEL-X\r");
+    EXPECT_EQ(rc, PRT_OK);
+    ASSERT_EQ(o.close(), PRT_OK);
+    EXPECT_TRUE(prt::test::WaitReceived(printer, 5));
+    EXPECT_EQ(printer.received(), QByteArray("~!T\r\n"));
+
+    for (Holder how : {Holder::Plain, Holder::Flock, Holder::Exclusive, Holder::LockFile}) {
+        SCOPED_TRACE(HolderName(how));
+        OtherProcess other(link);
+        ASSERT_EQ(Hold(other, how, locks.path(), "LCK..ttyV0"), 0);
+        EXPECT_EQ(o.open("COM12,BAUDRATE_115200"), PRT_E_OPEN_FAILED);
+        other.release();
+        QFile::remove(locks.filePath("LCK..ttyV0"));
+        ASSERT_EQ(o.open("COM12,BAUDRATE_115200"), PRT_OK) << "free again";
+        ASSERT_EQ(o.close(), PRT_OK);
+    }
+    ASSERT_EQ(o.open("COM12,BAUDRATE_115200"), PRT_OK);
+    ASSERT_EQ(o.write("BYTES\r\n"), PRT_OK);
+    EXPECT_TRUE(prt::test::WaitReceived(printer, 12));
+    EXPECT_EQ(printer.received(), QByteArray("~!T\r\nBYTES\r\n"));
+    SetSerialLockDir(oldDir);
+}
+
+namespace {
+
+bool EveryLineIsRfcomm(dev_t) { return true; }
+
+} // namespace
+
+// A Bluetooth serial line is kept up by a tool that holds it read-only and takes no lock:
+// that tool is no other user, and the line opens. A terminal program on it is refused by
+// its lock file, flock or exclusive hold, and a plain open for writing counts too. (No
+// RFCOMM device exists here: a pseudo-terminal stands in, taken for one through the seam.)
+TEST(SdkCom, ABluetoothLinkKeeperIsNoHolderButATerminalProgramIs)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_13", pty.slavePath());
+    QTemporaryDir locks;
+    const QString oldDir = SetSerialLockDir(locks.path());
+    const QString lockName = "LCK..pts_" + QFileInfo(pty.slavePath()).fileName();
+
+    // The real device check: a pseudo-terminal is no RFCOMM line, and its read-only
+    // holder counts like any other.
+    struct stat st{};
+    ASSERT_EQ(::stat(pty.slavePath().toLocal8Bit().constData(), &st), 0);
+    EXPECT_FALSE(IsRfcommLine(st.st_rdev));
+    EXPECT_TRUE(IsRfcommLine(makedev(216, 0)));
+    EXPECT_FALSE(IsRfcommLine(makedev(4, 64))) << "ttyS0";
+    OtherProcess keeper(pty.slavePath());
+    ASSERT_EQ(keeper.holdReadOnly(), 0);
+    SdkObj o;
+    EXPECT_EQ(o.open("COM13"), PRT_E_OPEN_FAILED);
+
+    SerialLineSeams seams;
+    seams.isRfcommLine = EveryLineIsRfcomm;
+    ScopedLineSeams scoped(seams);
+    ASSERT_EQ(o.open("COM13"), PRT_OK) << "the link keeper alone";
+    ASSERT_EQ(o.write("PRINT 1\r\n"), PRT_OK);
+    ASSERT_EQ(o.close(), PRT_OK);
+    EXPECT_TRUE(prt::test::WaitReceived(printer, 9));
+    EXPECT_EQ(printer.received(), QByteArray("PRINT 1\r\n"));
+
+    for (Holder how : {Holder::Plain, Holder::Flock, Holder::Exclusive, Holder::LockFile}) {
+        SCOPED_TRACE(HolderName(how));
+        OtherProcess terminal(pty.slavePath());
+        ASSERT_EQ(Hold(terminal, how, locks.path(), lockName), 0);
+        EXPECT_EQ(o.open("COM13"), PRT_E_OPEN_FAILED);
+        terminal.release();
+        QFile::remove(locks.filePath(lockName));
+        ASSERT_EQ(o.open("COM13"), PRT_OK) << "free again";
+        ASSERT_EQ(o.close(), PRT_OK);
+    }
+    SetSerialLockDir(oldDir);
+}
+
+// Lock files carry only the device's last name: the lock of dir1/ttyA (a live holder)
+// is no hold on dir2/ttyA, another line of the same name. It still counts for its own line,
+// and for any line of that name while /proc does not show its process.
+TEST(SdkCom, ALockFileCountsOnlyForTheLineItsProcessHolds)
+{
+    SimPrinter p1, p2;
+    SimPty pty1(p1), pty2(p2);
+    ASSERT_TRUE(pty1.ok() && pty2.ok());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("dir1") && QDir(dir.path()).mkpath("dir2"));
+    const QString a1 = dir.filePath("dir1/ttyA"), a2 = dir.filePath("dir2/ttyA");
+    ASSERT_TRUE(QFile::link(pty1.slavePath(), a1) && QFile::link(pty2.slavePath(), a2));
+    prt::test::ScopedEnv env1("PRT_COM_DEVICE_14", a1);
+    prt::test::ScopedEnv env2("PRT_COM_DEVICE_15", a2);
+    QTemporaryDir locks;
+    const QString oldDir = SetSerialLockDir(locks.path());
+    OtherProcess minicom(a1);
+    ASSERT_EQ(Hold(minicom, Holder::LockFile, locks.path(), "LCK..ttyA"), 0);
+
+    SdkObj o;
+    EXPECT_EQ(o.open("COM14"), PRT_E_OPEN_FAILED) << "the held line";
+    ASSERT_EQ(o.open("COM15"), PRT_OK) << "another line of the same name";
+    ASSERT_EQ(o.write("TO-2\r\n"), PRT_OK);
+    ASSERT_EQ(o.close(), PRT_OK);
+    EXPECT_TRUE(prt::test::WaitReceived(p2, 6));
+    EXPECT_EQ(p2.received(), QByteArray("TO-2\r\n"));
+    {
+        HiddenProcess hide(minicom.pid());
+        EXPECT_EQ(o.open("COM15"), PRT_E_OPEN_FAILED) << "a lock of a process /proc does not show";
+        EXPECT_EQ(o.open("COM14"), PRT_E_OPEN_FAILED);
+    }
+    minicom.release();
+    EXPECT_EQ(o.open("COM14"), PRT_OK) << "its process shown without the line: a lock left behind";
+    SetSerialLockDir(oldDir);
+}
+
+// A program that holds the line exclusively (TIOCEXCL) where the /proc scan cannot see it
+// (another user's process): root's open gets through the flag, the check of the flag
+// refuses. A flock is refused the same way; a plain open the scan cannot see is not.
+TEST(SdkCom, AnExclusiveHoldTheScanCannotSeeIsRefused)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_16", pty.slavePath());
+    struct Case { Holder how; int expect; };
+    const Case cases[] = {
+        {Holder::Exclusive, PRT_E_OPEN_FAILED},
+        {Holder::Flock, PRT_E_OPEN_FAILED},
+        {Holder::Plain, PRT_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(HolderName(c.how));
+        OtherProcess other(pty.slavePath());
+        ASSERT_EQ(Hold(other, c.how, QString(), QString()), 0);
+        HiddenProcess hide(other.pid());
+        SdkObj o;
+        EXPECT_EQ(o.open("COM16"), c.expect);
+        EXPECT_EQ(o.close(), c.expect == PRT_OK ? PRT_OK : PRT_E_NOT_OPEN);
+        other.release();
+    }
+    SdkObj o;
+    EXPECT_EQ(o.open("COM16"), PRT_OK) << "free once the holders left";
+}
+
+namespace {
+
+// The driver's output queue as the tests make it: a function of the milliseconds since the
+// write asked first; or an errno.
+struct FakeQueue {
+    std::function<int(uint32_t ms)> bytes;
+    int error = 0;
+    uint32_t start = 0;
+    std::atomic<int> asked{0};
+    std::atomic<int> lastBytes{-1};
+};
+FakeQueue* g_queue = nullptr;
+
+int FakeOutputQueue(int, int* queued)
+{
+    FakeQueue& q = *g_queue;
+    if (q.asked++ == 0)
+        q.start = prt::GetTickCountMs();
+    if (q.error)
+        return q.error;
+    *queued = q.bytes(prt::GetTickCountMs() - q.start);
+    q.lastBytes = *queued;
+    return 0;
+}
+
+} // namespace
+
+// A serial write waits for the driver's output queue (a pseudo-terminal has none: the
+// queue is made up through the seam): a queue that drains returns once empty and not
+// before the line time; one that keeps shrinking slowly never times out; one that does not
+// shrink for the write time-out fails with -14; a queue that cannot be asked because the
+// line failed fails with -15; a line without a queue to ask ("not supported") waits only
+// the line time.
+TEST(SdkCom, TheWriteWaitsForTheOutputQueue)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_17", pty.slavePath());
+    ASSERT_EQ(WriteTimeoutMs(), 5000u) << "the time-out the program uses";
+    const uint32_t oldConnect = ConnectTimeoutMs();
+    SetPortTimeouts(oldConnect, 300); // the time-out within reach of a test
+    struct Case {
+        const char* name;
+        std::function<int(uint32_t)> bytes;
+        int error;
+        size_t length; // at 9600 baud: about 1 ms a byte
+        int expect;
+        uint32_t atLeastMs; // the write returns no earlier
+    };
+    const Case cases[] = {
+        {"drains in 600 ms", [](uint32_t ms) { return ms >= 600 ? 0 : int(600 - ms); }, 0, 10, PRT_OK, 600},
+        {"drains before the line time", [](uint32_t ms) { return ms >= 50 ? 0 : 64; }, 0, 500, PRT_OK, 520},
+        {"a byte every 200 ms (longer than the time-out)", [](uint32_t ms) { return ms >= 1000 ? 0 : int(5 - ms / 200); }, 0, 10, PRT_OK, 1000},
+        {"never shrinks", [](uint32_t) { return 100; }, 0, 10, PRT_E_TIMEOUT, 300},
+        {"the line failed", {}, EIO, 10, PRT_E_IO, 0},
+        {"no queue to ask", {}, ENOTTY, 500, PRT_OK, 520},
+        {"no queue to ask (EINVAL)", {}, EINVAL, 10, PRT_OK, 10},
+    };
+    SdkObj o;
+    ASSERT_EQ(o.open("COM17,BAUDRATE_9600"), PRT_OK);
+    qsizetype sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeQueue q;
+        q.bytes = c.bytes;
+        q.error = c.error;
+        g_queue = &q;
+        SerialLineSeams seams;
+        seams.outputQueue = FakeOutputQueue;
+        ScopedLineSeams scoped(seams);
+        const uint32_t start = prt::GetTickCountMs();
+        EXPECT_EQ(o.write(QByteArray(int(c.length), 'q')), c.expect);
+        EXPECT_GE(prt::GetTickCountMs() - start, c.atLeastMs);
+        EXPECT_GE(q.asked.load(), 1);
+        if (c.expect == PRT_OK && c.bytes) {
+            EXPECT_EQ(q.lastBytes.load(), 0) << "returned before the queue was empty";
+        }
+        g_queue = nullptr;
+        sent += qsizetype(c.length);
+    }
+    SetPortTimeouts(oldConnect, 5000);
+    EXPECT_TRUE(prt::test::WaitReceived(printer, sent));
+}
+
+// A line that hangs up while a write's bytes are still on it (an adapter pulled) fails the
+// write with the I/O code, without waiting out the rest of its line time.
+TEST(SdkCom, AHangUpWhileTheBytesAreOnTheLineFailsTheWrite)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    pty.setPace(960); // 9600 baud
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_18", pty.slavePath());
+    SdkObj o;
+    ASSERT_EQ(o.open("COM18,BAUDRATE_9600"), PRT_OK);
+    ASSERT_EQ(o.write("ABC\r\n"), PRT_OK) << "before the fault";
+    ASSERT_TRUE(prt::test::WaitReceived(printer, 5));
+    SimFaults f;
+    f.disconnectAfterBytes = 300;
+    printer.setFaults(f);
+    EXPECT_EQ(o.write(QByteArray(3000, 'x')), PRT_E_IO) << "3,000 bytes, pulled after 300";
+    EXPECT_EQ(printer.received().size(), 305);
+    EXPECT_EQ(o.write("more"), PRT_E_IO);
+
+    // The same while the write waits for the driver's output queue (a USB adapter that
+    // still holds bytes when it is pulled; the queue made up through the seam).
+    SimPrinter second;
+    SimPty line(second);
+    ASSERT_TRUE(line.ok());
+    line.setPace(960);
+    prt::test::ScopedEnv env2("PRT_COM_DEVICE_19", line.slavePath());
+    SdkObj o2;
+    ASSERT_EQ(o2.open("COM19,BAUDRATE_9600"), PRT_OK);
+    second.setFaults(f);
+    FakeQueue q;
+    q.bytes = [](uint32_t) { return 64; };
+    g_queue = &q;
+    SerialLineSeams seams;
+    seams.outputQueue = FakeOutputQueue;
+    ScopedLineSeams scoped(seams);
+    EXPECT_EQ(o2.write(QByteArray(3000, 'y')), PRT_E_IO) << "not the time-out of a queue that stays";
+    g_queue = nullptr;
 }
 
 // ---- parallel and USB ----------------------------------------------------------------
