@@ -320,6 +320,14 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
          prt::test::Hex("424d46000000000000003e000000280000001000000002000000010001000000000008000000"
                         "00000000000000000000000000000000 ffffff00 00000000 f00f0000 0ff00000"),
          QStringList{"....########....", "####........####"}},
+        // not run-length: a whole 2 x 1 32-bit picture with an alpha mask, opaque black and
+        // transparent (white over white)
+        {"alpha.bmp",
+         prt::test::Hex("424d82000000000000007a0000006c00000002000000010000000100200003000000080000000000000000000000"
+                        "00000000000000000000ff0000ff0000ff000000000000ff4247527300000000000000000000000000000000"
+                        "0000000000000000000000000000000000000000000000000000000000000000"
+                        "000000ff 00000000"),
+         QStringList{"#."}},
     };
     prt::test::MsgBoxRecorder rec;
     for (const Case& c : cases) {
