@@ -488,8 +488,10 @@ QImage DecodePicture(const QString& path)
     bool kept = false;
     QImage first;
     for (int attempt = 0; attempt < 2 && !kept; ++attempt) {
+        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+            return QImage();
         const TFills* fills = FillsOfDepth(QImage::toPixelFormat(format).bitsPerPixel());
-        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || !fills)
+        if (!fills)
             return QImage();
         first = ReadBmpIntoFilled(path, size, format, fills->first, kept);
         if (first.isNull())
