@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QSize>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -311,6 +312,48 @@ TPictureHead ReadHead(const TBytes& b, const QByteArray& readerFormat)
     return h;
 }
 
+// The fills of an image the BMP reader decodes into: a pixel value the reader seldom
+// writes, and another. Null for a depth the BMP reader does not make.
+struct TFills {
+    uint first, second;
+};
+const TFills* FillsOfDepth(int depth)
+{
+    static constexpr TFills mono{1, 0}, indexed{0xFF, 0x00}, rgb{0x5AA55AA5u, 0xA55AA55Au};
+    return depth == 1 ? &mono : depth == 8 ? &indexed : depth == 32 ? &rgb : nullptr;
+}
+
+// The pixel value at x of a row of a 1-, 8- or 32-bit image.
+uint PixelValue(const uchar* line, int depth, int x)
+{
+    if (depth == 1)
+        return (line[x >> 3] >> (7 - (x & 7))) & 1u;
+    if (depth == 8)
+        return line[x];
+    return reinterpret_cast<const QRgb*>(line)[x];
+}
+
+// The picture decoded by the BMP reader into an image of that size and format filled
+// with `fill`; kept: the reader decoded into that image (it keeps an image of the size
+// and format it decodes to, and makes a new one otherwise). Null when it does not decode.
+QImage ReadBmpIntoFilled(const QString& path, QSize size, QImage::Format format, uint fill, bool& kept)
+{
+    kept = false;
+    QImageReader reader(path);  // as InspectPicture reads it: by the name, then by the bytes
+    reader.setAutoTransform(false);
+    if (reader.format() != "bmp")
+        return QImage();
+    QImage image(size, format);
+    if (image.isNull())
+        return QImage();
+    image.fill(fill);
+    const uchar* bits = image.constBits();
+    if (!reader.read(&image) || image.isNull())
+        return QImage();
+    kept = image.constBits() == bits && image.size() == size && image.format() == format;
+    return image;
+}
+
 } // namespace
 
 TPictureHead ReadPictureHead(const QByteArray& bytes, const QByteArray& readerFormat)
@@ -427,6 +470,79 @@ TPictureSource InspectPicture(const QString& path, double scale)
     if (bits > 32)
         s.verdict = PictureSizeVerdict(s.format, width, height, bits, scale, s.scaledWidth, s.scaledHeight);
     return s;
+}
+
+QImage DecodePicture(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    if (reader.format() != "bmp")
+        return reader.read();
+    // the size and format the BMP reader decodes to (a top-down BMP's height comes negative)
+    const QSize told = reader.size();
+    if (told.width() <= 0 || told.height() == 0 || told.height() == INT_MIN)
+        return QImage();
+    QSize size(told.width(), std::abs(told.height()));
+    QImage::Format format = reader.imageFormat();
+    reader.setDevice(nullptr);  // the file is read again below
+    bool kept = false;
+    QImage first;
+    for (int attempt = 0; attempt < 2 && !kept; ++attempt) {
+        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+            return QImage();
+        const TFills* fills = FillsOfDepth(QImage::toPixelFormat(format).bitsPerPixel());
+        if (!fills)
+            return QImage();
+        first = ReadBmpIntoFilled(path, size, format, fills->first, kept);
+        if (first.isNull())
+            return QImage();
+        // the reader made its own image (it told another size or format): once more
+        // into one of the size and format it made
+        size = first.size();
+        format = first.format();
+    }
+    if (!kept)
+        return QImage();
+    const int depth = first.depth();
+    const TFills& fills = *FillsOfDepth(depth);
+    const int w = first.width(), h = first.height();
+    // Where the first fill is nowhere left, the reader wrote every pixel. A 1-bit
+    // picture may have had its two values swapped after the rows were read (a palette
+    // whose first colour is the lighter): it is always decoded twice.
+    bool fillLeft = depth == 1;
+    for (int y = 0; y < h && !fillLeft; ++y) {
+        const uchar* line = first.constScanLine(y);
+        for (int x = 0; x < w && !fillLeft; ++x)
+            fillLeft = PixelValue(line, depth, x) == fills.first;
+    }
+    if (!fillLeft)
+        return first;
+    const QImage second = ReadBmpIntoFilled(path, size, format, fills.second, kept);
+    if (second.isNull() || !kept)
+        return QImage();
+    // the reader writes the same value to a pixel on every run: a pixel that differs
+    // between the two runs was never written
+    // (painted white in the picture itself at 32 bits, else in a 32-bit copy of it)
+    QImage copy;
+    for (int y = 0; y < h; ++y) {
+        const uchar* a = first.constScanLine(y);
+        const uchar* b = second.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (PixelValue(a, depth, x) == PixelValue(b, depth, x))
+                continue;
+            QImage* target = &first;
+            if (depth != 32) {
+                if (copy.isNull()) {
+                    copy = first.convertToFormat(QImage::Format_ARGB32);
+                    if (copy.isNull())
+                        return QImage();  // no memory for the 32-bit copy
+                }
+                target = &copy;
+            }
+            reinterpret_cast<QRgb*>(target->scanLine(y))[x] = 0xFFFFFFFFu;
+        }
+    }
+    return copy.isNull() ? first : copy;
 }
 
 QString PictureSizeRefusalText(TPictureVerdict verdict, int width, int height, int scaledHeight)

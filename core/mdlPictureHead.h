@@ -6,6 +6,7 @@
 // reason.
 #include <QByteArray>
 #include <QIODevice>
+#include <QImage>
 #include <QString>
 #include <QtGlobal>
 
@@ -76,6 +77,16 @@ struct TPictureSource {
 // extension, its head (ReadPictureHead, or the toolkit reader's size for other
 // contents), the size limits, then whether the toolkit's reader takes the head.
 TPictureSource InspectPicture(const QString& path, double scale);
+// Decodes the first frame of a picture as the conversion reads it: the reader chosen as
+// InspectPicture's (by the name, then by the bytes), pixels as stored (no turning by
+// orientation tags). Pixels the file never writes come white, the same on every run: a
+// BMP compressed with RLE8 or RLE4 may end its runs early (its end-of-bitmap escape, or
+// bytes cut short) or pass pixels over (end-of-line and delta escapes), and the BMP
+// reader leaves such pixels as the memory it was given held them. A BMP is therefore
+// decoded into an image filled first, and where that fill is left, once more into an
+// image filled otherwise: a pixel that differs between the two was never written. Null
+// when the picture does not decode.
+QImage DecodePicture(const QString& path);
 // The language text of a refusal that is about the size: "_E_IC_TooLarge" with the
 // stored size, "_E_IC_TooTall" with the scaled height and kMonoBmpMaxSide; empty for
 // other verdicts.

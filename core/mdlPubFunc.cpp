@@ -346,9 +346,8 @@ bool ConvertImageToMonoBmp(const QString& source, const QString& target, float s
         return false;
     }
     QImageReader::setAllocationLimit(kPictureDecodeLimitMb);
-    QImageReader reader(source);  // the format from the bytes: an extension may lie
-    reader.setAutoTransform(false);  // pixels as stored: no turning by orientation tags
-    const QImage img = reader.read();  // the first frame of an animation
+    // the first frame of an animation, pixels as stored; pixels the file leaves unwritten white
+    const QImage img = DecodePicture(source);
     if (img.isNull()) {
         // the head was whole (the look at it passed): the pixel data is damaged
         ShowError("_E_IC_Unreadable");

@@ -67,7 +67,9 @@ int32_t GetFileSizeByName(const QString& fileName);
 // new size is w*scale x h*scale rounded half to even (101 px at 0.5 -> 50), each target
 // pixel taking the nearest source pixel (enlarging repeats pixels). A pixel is drawn
 // over white and becomes white when r + g + b >= 383, else black. The pixels are taken
-// as stored (orientation tags are not applied); of an animation the first frame.
+// as stored (orientation tags are not applied); of an animation the first frame. Pixels
+// the file never writes (a run-length BMP ending its runs early, cut short or passing
+// pixels over) are white, the same on every run (DecodePicture, mdlPictureHead.h).
 // Missing source: "_Err_FileNotExist" box, false. Every refusal shows its reason, and
 // the picture is first looked at without decoding (InspectPicture, mdlPictureHead.h):
 // an extension outside the list, bytes no reader knows, a size below one dot once

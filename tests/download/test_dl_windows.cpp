@@ -407,6 +407,46 @@ TEST_F(DlWin, APictureStoredTopDownIsDownloaded)
     f.close();
 }
 
+TEST_F(DlWin, PixelsARunLengthPictureLeavesUnwrittenGoOutAsNoDots)
+{
+    // 16 x 16, RLE8, palette 0 black, 1 white: rows black, white, black, white from the
+    // bottom, then the bytes end (12 rows never written); and a white bottom row ended by
+    // the end-of-bitmap escape (15 rows never written)
+    const QString cut = File("cut.bmp", Hex("424d80000000000000003e0000002800000010000000100000000100080001000000"
+                                            "420000000000000000000000020000000000000000000000ffffff00"
+                                            "10000000100100001000000010010000"));
+    const QString endedEarly = File("ended.bmp", Hex("424d44000000000000003e000000280000001000000010000000010008000100"
+                                                     "0000060000000000000000000000020000000000000000000000ffffff00"
+                                                     "100100000001"));
+    // form A: R = 2, two bands, top row first, a set bit is a dot
+    struct Case {
+        QString path;
+        std::string payload;
+    } cases[] = {
+        {cut, "02 00 02 00"
+              " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"   // rows 0 to 7
+              " 00 00 00 00 00 00 00 00 00 00 FF FF 00 00 FF FF"},  // rows 8 to 15
+        {endedEarly, "02 00 02 00"
+                     " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                     " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    };
+    TfrmDLFile f;
+    f.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        boxes.clear();
+        SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
+        f.txtFilePath->setText(c.path);
+        f.btnDLFileClick();
+        f.WaitForSender();
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        const auto files = SimStoredFiles(printer);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(ToHex(files[0].data), c.payload);
+    }
+    f.close();
+}
+
 TEST_F(DlWin, CancelStopsTheSenderAndNoNewStartBeforeItEnded)
 {
     TfrmDLFile f;

@@ -13,7 +13,10 @@
 //    (a top-down BMP's height negative) where the reader tells one;
 //  - what the reader decodes within the limits the look at the file does not refuse as
 //    damaged, unless it is a BMP cut short in its pixel data (whose missing rows the
-//    reader hands back unread).
+//    reader hands back unread);
+//  - the conversion does not depend on what the memory it is given held before: the same
+//    bytes converted again with the heap's new blocks filled otherwise give the same
+//    bitmap, or the same refusal.
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "PrtMsgBox.h"
@@ -25,8 +28,16 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// The sanitizers' allocation hooks (absent from a build without them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*))
+    __attribute__((weak));
 
 namespace {
 
@@ -34,6 +45,50 @@ QStringList& Shown()
 {
     static QStringList texts;
     return texts;
+}
+
+// The byte every new heap block is filled with while it is 0 .. 255 (with the sanitizers'
+// allocation hook).
+std::atomic<int> gHeapFill{-1};
+
+void FillNewBlock(const volatile void* block, size_t size)
+{
+    const int fill = gHeapFill.load(std::memory_order_relaxed);
+    if (fill >= 0 && block)
+        std::memset(const_cast<void*>(block), fill, size);
+}
+
+void OnFree(const volatile void*) {}
+
+// Runs f with the heap's new blocks holding `fill`: every block with the sanitizers'
+// hook; without it, freed blocks of a small picture's sizes are left holding it.
+template <class F>
+auto WithHeapFilled(int fill, F f)
+{
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks
+                               && __sanitizer_install_malloc_and_free_hooks(FillNewBlock, OnFree) != 0;  // both hooks or none
+    if (!hooked) {
+        std::vector<void*> blocks;
+        for (size_t size : {size_t(256), size_t(1024), size_t(4096), size_t(65536)})
+            for (int i = 0; i < 16; ++i) {
+                void* p = std::malloc(size);
+                std::memset(p, fill, size);
+                asm volatile("" : : "r"(p) : "memory");  // the stores stay
+                blocks.push_back(p);
+            }
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+            std::free(*it);
+    }
+    gHeapFill = fill;
+    auto result = f();
+    gHeapFill = -1;
+    return result;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -114,7 +169,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     Shown().clear();
-    const bool converted = ConvertImageToMonoBmp(src, dst, scale);
+    const bool converted = WithHeapFilled(0x00, [&] { return ConvertImageToMonoBmp(src, dst, scale); });
+    const QByteArray bitmap = ReadAll(dst);
+    const QStringList shown = Shown();
+    {
+        // again, the heap's new blocks filled otherwise: the same bitmap or the same refusal
+        const QString again = fuzz::ScratchDir() + QStringLiteral("again.bmp");
+        QFile::remove(again);
+        Shown().clear();
+        FUZZ_CHECK(WithHeapFilled(0xA5, [&] { return ConvertImageToMonoBmp(src, again, scale); }) == converted);
+        FUZZ_CHECK(Shown() == shown);
+        if (converted)
+            FUZZ_CHECK(ReadAll(again) == bitmap);
+        Shown() = shown;
+    }
     if (converted) {
         FUZZ_CHECK(Shown().isEmpty());
         const QImage out(dst);

@@ -19,8 +19,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -232,6 +235,114 @@ TEST_F(PubFuncTest, MonoBitmapFromATopDownBmp)
     EXPECT_EQ(qGray(back.pixel(2, 0)), 255);
     EXPECT_EQ(qGray(back.pixel(0, 1)), 255);
     EXPECT_EQ(qGray(back.pixel(2, 1)), 0);
+}
+
+namespace {
+
+// Leaves freed heap blocks of the sizes a small picture's decoding asks for holding
+// `fill`, so a pixel a decoder never writes shows what the memory held before.
+void DirtyFreedHeap(uint8_t fill)
+{
+    std::vector<void*> blocks;
+    for (size_t size : {size_t(256), size_t(1024), size_t(4096)})
+        for (int i = 0; i < 64; ++i) {
+            void* p = std::malloc(size);
+            std::memset(p, fill, size);
+            asm volatile("" : : "r"(p) : "memory");  // the stores stay
+            blocks.push_back(p);
+        }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+}
+
+// A 16 x 16 BMP compressed with RLE8 (bits 8) or RLE4 (bits 4), palette 0 black, 1 white,
+// with the given run-length data.
+QByteArray RunLengthBmp16(int bits, const QByteArray& data)
+{
+    QByteArray b = prt::test::Hex("42 4D 00 00 00 00 00 00 00 00 3E 00 00 00 28 00 00 00 10 00 00 00 10 00 00 00"
+                                  "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00"
+                                  "00 00 00 00 00 00 00 00 FF FF FF 00");
+    b[28] = char(bits);
+    b[30] = char(bits == 8 ? 1 : 2);
+    b += data;
+    b[2] = char(b.size());
+    b[34] = char(data.size());
+    return b;
+}
+
+// The rows of a 1-bit bitmap file, top row first: '#' black, '.' white; a line each.
+std::string RowsOf(const QString& bmpPath)
+{
+    const QImage img(bmpPath, "BMP");
+    QStringList rows;
+    for (int y = 0; y < img.height(); ++y) {
+        QString row;
+        for (int x = 0; x < img.width(); ++x)
+            row += qGray(img.pixel(x, y)) < 128 ? QLatin1Char('#') : QLatin1Char('.');
+        rows << row;
+    }
+    return rows.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
+{
+    const QString white(16, QLatin1Char('.'));
+    const QString black(16, QLatin1Char('#'));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList rows;  // top row first
+    } cases[] = {
+        // the bottom row white, then end of line and end of bitmap
+        {"ended-early.bmp",
+         prt::test::Hex("424d44000000000000003e0000002800000010000000100000000100080001000000060000000000000000000000"
+                        "020000000000000000000000ffffff00100100000001"),
+         QStringList(16, white)},
+        // rows black, white, black, white from the bottom, then the bytes end
+        {"cut.bmp",
+         prt::test::Hex("424d80000000000000003e0000002800000010000000100000000100080001000000420000000000000000000000"
+                        "020000000000000000000000ffffff0010000000100100001000000010010000"),
+         QStringList(12, white) << white << black << white << black},
+        // 4 black, a delta 8 to the right, 4 black, end of line, a delta 13 rows up,
+        // a black row, end of bitmap
+        {"delta.bmp", RunLengthBmp16(8, prt::test::Hex("0400 00020800 0400 0000 0002000D 1000 0001")),
+         QStringList(1, white) << black << QStringList(13, white) << "####........####"},
+        // RLE4: 8 black and end of line; 4 pixels as they stand (0 1 1 0); end of bitmap
+        {"rle4-ended-early.bmp", RunLengthBmp16(4, prt::test::Hex("0800 0000 00040110 0001")),
+         QStringList(14, white) << "#..#............" << "########........"},
+        // RLE4: a black row, end of line, 6 black, then the bytes end
+        {"rle4-cut.bmp", RunLengthBmp16(4, prt::test::Hex("1000 0000 0600")),
+         QStringList(14, white) << "######.........." << black},
+        // not run-length: a whole 16 x 2 1-bit picture whose palette begins with white
+        {"mono-white-first.bmp",
+         prt::test::Hex("424d46000000000000003e000000280000001000000002000000010001000000000008000000"
+                        "00000000000000000000000000000000 ffffff00 00000000 f00f0000 0ff00000"),
+         QStringList{"....########....", "####........####"}},
+        // not run-length: a whole 2 x 1 32-bit picture with an alpha mask, opaque black and
+        // transparent (white over white)
+        {"alpha.bmp",
+         prt::test::Hex("424d82000000000000007a0000006c00000002000000010000000100200003000000080000000000000000000000"
+                        "00000000000000000000ff0000ff0000ff000000000000ff4247527300000000000000000000000000000000"
+                        "0000000000000000000000000000000000000000000000000000000000000000"
+                        "000000ff 00000000"),
+         QStringList{"#."}},
+    };
+    prt::test::MsgBoxRecorder rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path(c.name), c.bytes);
+        // whatever the memory the decoding is given held before
+        for (const int fill : {-1, 0x00, 0x01, 0xFF, 0xAA}) {
+            SCOPED_TRACE(fill);
+            if (fill >= 0)
+                DirtyFreedHeap(uint8_t(fill));
+            ASSERT_TRUE(ConvertImageToMonoBmp(path(c.name), path("out.bmp"), 1.0f));
+            EXPECT_EQ(RowsOf(path("out.bmp")), c.rows.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+    EXPECT_TRUE(rec.calls().empty());
 }
 
 TEST_F(PubFuncTest, MonoBitmapThresholdCapitalsAndRepeatedPixels)
