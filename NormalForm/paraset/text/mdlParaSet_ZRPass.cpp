@@ -469,7 +469,7 @@ void ZrBlankEditsToZero(TParaControls& c)
 }
 
 bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, TParaControls& c, QString& error,
-               TSetEnd& end)
+               TSetEnd& end, TCmdDoOutcome* reset)
 {
     end = TSetEnd::NothingToSend;
     // Blank edits become "0" (not a change of the operator: a blank edit that the
@@ -483,7 +483,7 @@ bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, 
     // Nothing the printer reported or the operator changed, or no key to confirm with.
     if (!WritesASetting(plan.ops) || state.checkKey.isEmpty())
         return true;
-    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), true);
+    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), true, reset);
     return true;
 }
 

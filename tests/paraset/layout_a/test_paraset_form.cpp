@@ -61,10 +61,10 @@ protected:
     void SplitSetting() override { SplitFields(Fields(), Block(), this); }
     void ReplacePrintSetting() override { ReplaceFields(Fields(), Block(), this); }
     bool CheckBeforeSet() override { return CheckOctets({{QStringLiteral("IP Address"), ip}}); }
-    bool AfterGoodWrite() override
+    TCmdDoOutcome AfterGoodWrite() override
     {
         ++afterWrites;
-        return true;
+        return {};
     }
 
 private:
