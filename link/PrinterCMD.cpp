@@ -257,6 +257,13 @@ bool CmdDo(const QByteArray& key)
     return DoBool(BuildDoCommand(key), true);
 }
 
+bool CmdDoSent(const QByteArray& key)
+{
+    const bool writeFailed = CmdDo(key);
+    // The last result holds the write's code, or the open's when the open failed.
+    return !writeFailed && g_lastResult.load() == 0;
+}
+
 TCmdDoOutcome CmdDoQuiet(const QByteArray& key)
 {
     TCmdDoOutcome out;

@@ -385,7 +385,8 @@ TParaPlan PlanZrWrite(const TZrSetup& setup, const TZrState& state, TParaControl
         AddSet(ops, "print_width", MmToDots(c.Text("txtZPrintWidth"), setup.dpi, setup.dpl));
     if (setup.dpl && send("txtZPrintHeight") && !c.Text("txtZPrintHeight").isEmpty())
         AddSet(ops, "print_height", MmToDots(c.Text("txtZPrintHeight"), setup.dpi, setup.dpl));
-    // 13: the printer takes the new logic area, then the port is opened again
+    // 13: the printer takes the new logic area on the held connection (and must still answer
+    // after it); that connection is closed and a new one opened
     {
         TParaOp op;
         op.kind = TParaOp::DoAndReopen;
