@@ -15,9 +15,9 @@
 //      style blocks the two are one call each into mdlParaBlockLayout.h.
 //   3. Optional: CheckBeforeSet (return false to keep the form open: password length,
 //      octets), AfterGoodWrite (e.g. the reset command, sent only once the printer holds
-//      the written block; its outcome tells when the printer could not be restarted), and for the
-//      key-frame and text transports ReadParameters / WriteParameters / ConfirmWrite in
-//      place of the block exchange.
+//      the written block; its outcome tells when the printer could not be restarted), and
+//      for the key-frame and text transports ReadParameters / WriteParameters /
+//      ConfirmWrite in place of the block exchange.
 //   The caller creates the form, shows it modally and frees it; the read runs once the
 //   dialog is on screen (a queued step after the first show).
 //

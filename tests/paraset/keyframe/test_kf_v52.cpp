@@ -588,7 +588,9 @@ TEST_F(V52, AResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
     EXPECT_TRUE(Received().contains(save));
     EXPECT_EQ(Dos(), (std::vector<QByteArray>{"\"save_param_zone\""}));
     ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(boxes.calls()[0].text, QString("The settings were saved, but the printer could not be restarted. Restart the printer to use them.") + "\n\nFailed to open the port:-13 (network connection refused or unreachable)");
+    EXPECT_EQ(boxes.calls()[0].text, "The settings were saved, but the printer could not be restarted. Restart the printer "
+                                     "to use them.\n\nFailed to open the port:-13 (network connection refused or "
+                                     "unreachable)");
     EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(WaitListening());

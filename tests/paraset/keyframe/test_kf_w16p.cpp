@@ -367,7 +367,9 @@ TEST_F(W16p, AResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
     EXPECT_GT(SetKeys().size(), 4u);
     EXPECT_TRUE(Dos().empty());
     ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(boxes.calls()[0].text, QString("The settings were sent, but the printer could not be restarted. Restart the printer to use them.") + "\n\nFailed to open the port:-13 (network connection refused or unreachable)");
+    EXPECT_EQ(boxes.calls()[0].text, "The settings were sent, but the printer could not be restarted. Restart the printer "
+                                     "to use them.\n\nFailed to open the port:-13 (network connection refused or "
+                                     "unreachable)");
     EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(WaitListening());
