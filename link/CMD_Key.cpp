@@ -119,13 +119,28 @@ void CmdKeyCloseIfOpen()
     CmdClosePortIfOpen();
 }
 
+namespace {
+void DrainOnce()
+{
+    uint8_t buf[512];
+    uint32_t count = 0;
+    SetCmdLastResult(PrtReadData(buf, sizeof buf, &count));
+}
+} // namespace
+
 void CmdKeyOpenAndDrain()
 {
     if (!CmdKeyOpenPort())
         return;
-    uint8_t buf[512];
-    uint32_t count = 0;
-    SetCmdLastResult(PrtReadData(buf, sizeof buf, &count));
+    DrainOnce();
+}
+
+int32_t CmdKeyOpenAndDrainQuiet()
+{
+    const int32_t code = CmdOpenPortQuiet();
+    if (code == 0 || code == prt::sdk::PRT_ALREADY_OPEN)
+        DrainOnce();
+    return code;
 }
 
 bool CmdKeyDo(const QByteArray& key)

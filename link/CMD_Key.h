@@ -47,6 +47,9 @@ bool CmdKeyOpenOnce();
 void CmdKeyCloseIfOpen();
 // CmdKeyOpenPort, then one read of up to 512 bytes that are dropped; stays open.
 void CmdKeyOpenAndDrain();
+// The same without the open-failure box (CmdOpenPortQuiet): the open's code; the drain
+// only when it opened.
+int32_t CmdKeyOpenAndDrainQuiet();
 // Open, do KEY, close and destroy; true when the write failed (or the key was refused).
 bool CmdKeyDo(const QByteArray& key);
 // Open, getval KEY, 100 ms, one read of up to 512 bytes, close; the non-zero bytes.

@@ -186,12 +186,18 @@ QByteArray TsplPrintCommand()
 
 bool CmdOpenPort()
 {
-    const int code = PrtOpenPort(GetCurrentPortString());
-    g_lastResult.store(code);
+    const int32_t code = CmdOpenPortQuiet();
     if (code == 0 || code == prt::sdk::PRT_ALREADY_OPEN)
         return true;
     ShowOpenFailure(code);
     return false;
+}
+
+int32_t CmdOpenPortQuiet()
+{
+    const int code = PrtOpenPort(GetCurrentPortString());
+    g_lastResult.store(code);
+    return code;
 }
 
 void CmdClosePort()
@@ -256,6 +262,26 @@ bool CmdDoSent(const QByteArray& key)
     const bool writeFailed = CmdDo(key);
     // The last result holds the write's code, or the open's when the open failed.
     return !writeFailed && g_lastResult.load() == 0;
+}
+
+TCmdDoOutcome CmdDoQuiet(const QByteArray& key)
+{
+    TCmdDoOutcome out;
+    const QByteArray cmd = BuildDoCommand(key);
+    if (cmd.isEmpty()) {
+        Refused();
+        out.code = -1;
+        return out;
+    }
+    const int32_t open = CmdOpenPortQuiet();
+    if (open != 0 && open != prt::sdk::PRT_ALREADY_OPEN) {
+        out.code = open;
+        out.openFailed = true;
+        return out;
+    }
+    out.code = WriteCmd(cmd);
+    CmdClosePort();
+    return out;
 }
 
 bool CmdDoWithData(const QByteArray& key, const QByteArray& data)

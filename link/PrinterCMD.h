@@ -83,6 +83,9 @@ QByteArray TsplPrintCommand();  // "PRINT" CR LF
 // ---- port handling --------------------------------------------------------------
 
 bool CmdOpenPort();
+// CmdOpenPort without the open-failure box, for callers that tell the operator in their
+// own words: the open's code (0 and 5 are success).
+int32_t CmdOpenPortQuiet();
 void CmdClosePort();
 bool CmdOpenPortOnce();
 void CmdClosePortIfOpen();
@@ -96,6 +99,17 @@ bool CmdDo(const QByteArray& key);
 // CmdDo answers "not failed" also when its open failed (its own box has told the operator
 // why); here the open's code counts too.
 bool CmdDoSent(const QByteArray& key);
+// How a do command on its own connection went: code 0 when it went out; otherwise the
+// code of the open that failed (openFailed) or of the write.
+struct TCmdDoOutcome {
+    int32_t code = 0;
+    bool openFailed = false;
+    bool Sent() const { return code == 0; }
+};
+// do KEY as CmdDo sends it (opens, writes, closes), but a failed open shows no box: the
+// caller says what it means in one box of its own (a reset that could not be sent after
+// the settings were stored, with the code and its meaning in it).
+TCmdDoOutcome CmdDoQuiet(const QByteArray& key);
 bool CmdDoWithData(const QByteArray& key, const QByteArray& data);
 bool CmdDoLeaveOpen(const QByteArray& key);
 bool CmdDoLeaveOpen2(const QByteArray& key);

@@ -40,7 +40,7 @@ public:
         sets.append({Unquoted(key), lower ? value.toLower() : value});
         return true;
     }
-    bool Do(const QByteArray&) override { return true; }
+    TCmdDoOutcome Do(const QByteArray&) override { return {}; }
     bool DoHeld(const QByteArray&) override { return true; }
     bool WriteRaw(const QByteArray&) override { return true; }
     bool Answers(const QByteArray& key) override { return !TrimReply(GetVal(key)).isEmpty(); }

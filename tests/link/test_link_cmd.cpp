@@ -160,6 +160,42 @@ TEST(LinkCmd, FailedOpenShowsOneBoxAndSendsNothing)
     prt::ClearLangTexts();
 }
 
+// The quiet do and open leave the telling to the caller: no box, the code of what failed
+// (the open's or the write's); a do that went out closes and destroys as CmdDo does.
+TEST(LinkCmd, QuietDoAndOpenShowNoBoxAndGiveTheCode)
+{
+    CmdScope scope;
+    prt::test::MsgBoxRecorder boxes;
+    Fake().openCodes = {-13, -13, -13, -13};
+    TCmdDoOutcome r = CmdDoQuiet(KEY_reset_printer);
+    EXPECT_EQ(r.code, -13);
+    EXPECT_TRUE(r.openFailed);
+    EXPECT_FALSE(r.Sent());
+    EXPECT_EQ(CmdKeyOpenAndDrainQuiet(), -13);
+    EXPECT_EQ(CmdOpenPortQuiet(), -13);
+    EXPECT_EQ(Fake().count("WriteData"), 0);
+    EXPECT_EQ(Fake().count("ReadData"), 0) << "no drain on a port that did not open";
+    EXPECT_TRUE(boxes.calls().empty());
+
+    Fake() = FakeEngine{};
+    PrtCreatePrinter(QStringLiteral("M"));
+    Fake().writeCodes = {-15};
+    r = CmdDoQuiet(KEY_reset_printer);
+    EXPECT_EQ(r.code, -15);
+    EXPECT_FALSE(r.openFailed);
+    EXPECT_EQ(Fake().written(), P("do \"reset_printer\"\r\n"));
+    EXPECT_GE(Fake().count("PortClose"), 1);
+    EXPECT_EQ(PrtGetHandle(), 0u) << "closed and destroyed";
+
+    Fake() = FakeEngine{};
+    PrtCreatePrinter(QStringLiteral("M"));
+    Fake().openCodes = {5, 5};  // already open counts as opened
+    r = CmdDoQuiet(KEY_reset_printer);
+    EXPECT_TRUE(r.Sent());
+    EXPECT_EQ(Fake().written(), P("do \"reset_printer\"\r\n"));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
 // Mended: the guarded open set its flag after a failed open too, so the next guarded
 // open reported success on a closed port.
 TEST(LinkCmd, GuardedOpenMarksOnlyASuccessfulOpen)

@@ -154,12 +154,12 @@ bool T_frmParaSet_J27::CheckBeforeSet()
     return true;
 }
 
-bool T_frmParaSet_J27::AfterGoodWrite()
+TCmdDoOutcome T_frmParaSet_J27::AfterGoodWrite()
 {
     // The write's closing left no printer object: make sure one exists for the reset
     // (whose own closing destroys it again). The settings are stored either way; a reset
-    // that never reached the printer is told.
+    // that never reached the printer is told in the end box (no box of the open's own).
     EnsurePrinterObject();
     EnsureTsplPrinterObject();
-    return CmdDoSent(QByteArray(KEY_reset_printer));
+    return CmdDoQuiet(QByteArray(KEY_reset_printer));
 }

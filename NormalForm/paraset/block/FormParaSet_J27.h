@@ -52,7 +52,7 @@ protected:
     void SplitSetting() override;
     void ReplacePrintSetting() override;
     bool CheckBeforeSet() override;
-    bool AfterGoodWrite() override;
+    TCmdDoOutcome AfterGoodWrite() override;
 
 private:
     void Build();

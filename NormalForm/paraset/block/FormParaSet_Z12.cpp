@@ -67,9 +67,10 @@ bool T_frmParaSet_Z12::CheckBeforeSet()
     return TParaSetLayoutAForm::CheckBeforeSet();
 }
 
-bool T_frmParaSet_Z12::AfterGoodWrite()
+TCmdDoOutcome T_frmParaSet_Z12::AfterGoodWrite()
 {
-    // The settings are stored either way; a reset that never reached the printer is told.
+    // The settings are stored either way; a reset that never reached the
+    // printer is told in the end box (no box of the open's own).
     EnsurePrinterObject();
-    return CmdDoSent(QByteArray(KEY_reset_printer));
+    return CmdDoQuiet(QByteArray(KEY_reset_printer));
 }

@@ -15,7 +15,7 @@ protected:
     void InitLanguage() override;
     void ApplyModelRules() override;
     bool CheckBeforeSet() override;
-    bool AfterGoodWrite() override;
+    TCmdDoOutcome AfterGoodWrite() override;
     bool HasBluetooth() const override { return FBluetooth; }
 
 private:

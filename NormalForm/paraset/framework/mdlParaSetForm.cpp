@@ -4,6 +4,7 @@
 #include "PrtTexts.h"
 #include "mdlLanguage.h"
 #include "mdlParaSetWidgets.h"
+#include "mdlPortResult.h"
 #include "mdlPrinterLib.h"
 #include "mdlPubFunc.h"
 
@@ -139,10 +140,8 @@ void TParaSetForm::btnSetClick()
         ShowError(failure);
         return;
     }
-    if (AfterGoodWrite())
-        ShowInfo(Caption(QStringLiteral("_ParaSet_OK")));
-    else
-        ShowInfo(Caption(QStringLiteral("_ParaSet_SavedNoRestart")));
+    const TCmdDoOutcome reset = AfterGoodWrite();
+    ShowInfo(reset.Sent() ? Caption(QStringLiteral("_ParaSet_OK")) : NotRestartedText(true, reset));
     accept();
 }
 
@@ -278,4 +277,12 @@ void TParaSetForm::ShowError(const QString& text)
 void TParaSetForm::ShowInfo(const QString& text)
 {
     prt::MessageBoxPrt(text, Caption(QStringLiteral("_MSG_Title_Message")), prt::MB_ICONINFORMATION_);
+}
+
+QString TParaSetForm::NotRestartedText(bool saved, const TCmdDoOutcome& reset)
+{
+    const QString what = reset.openFailed ? OpenPortFailureMessage(reset.code)
+                                          : PortResultMessage(Caption(QStringLiteral("_Err_WriteData")), reset.code);
+    return Caption(saved ? QStringLiteral("_ParaSet_SavedNoRestart") : QStringLiteral("_ParaSet_SentNoRestart")) +
+           QStringLiteral("\n\n") + what;
 }

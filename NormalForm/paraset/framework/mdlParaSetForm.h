@@ -15,9 +15,9 @@
 //      style blocks the two are one call each into mdlParaBlockLayout.h.
 //   3. Optional: CheckBeforeSet (return false to keep the form open: password length,
 //      octets), AfterGoodWrite (e.g. the reset command, sent only once the printer holds
-//      the written block; false when the printer could not be restarted), and for the
-//      key-frame and text transports ReadParameters / WriteParameters / ConfirmWrite in
-//      place of the block exchange.
+//      the written block; its outcome tells when the printer could not be restarted), and
+//      for the key-frame and text transports ReadParameters / WriteParameters /
+//      ConfirmWrite in place of the block exchange.
 //   The caller creates the form, shows it modally and frees it; the read runs once the
 //   dialog is on screen (a queued step after the first show).
 //
@@ -29,8 +29,9 @@
 // ReplacePrintSetting, WriteParameters ("_Err_ParaSet" and close when it fails),
 // ConfirmWrite (the block read back must equal the block written; otherwise the read's
 // error text or "_ParaSet_Fail", and the form stays open with the edits), AfterGoodWrite,
-// "_ParaSet_OK" (info; "_ParaSet_SavedNoRestart" when AfterGoodWrite could not restart the
-// printer) and close. Close never writes.
+// "_ParaSet_OK" (info; NotRestartedText when AfterGoodWrite could not restart the printer)
+// and close. Close never writes.
+#include "PrinterCMD.h"
 #include "mdlParaSetCodecs.h"
 #include "mdlPrtParamBlock.h"
 
@@ -84,6 +85,12 @@ public:
     // Error (16) and information (64) boxes with the shared captions.
     static void ShowError(const QString& text);
     static void ShowInfo(const QString& text);
+    // The one box after stored settings whose reset could not be sent: "the settings were
+    // saved" ("_ParaSet_SavedNoRestart"; "_ParaSet_SentNoRestart" for a printer that keeps
+    // them without a save) "but the printer could not be restarted", a blank line, then what
+    // failed with its code and meaning: the open ("Failed to open the port:-13 (network
+    // connection refused or unreachable)") or the write ("_Err_WriteData" in that form).
+    static QString NotRestartedText(bool saved, const TCmdDoOutcome& reset);
 
 protected:
     virtual void InitLanguage() = 0;
@@ -99,9 +106,9 @@ protected:
     virtual bool ConfirmWrite(QString& failure);
     // False keeps the form open (the form has shown its message).
     virtual bool CheckBeforeSet() { return true; }
-    // After a confirmed write; false when the printer holds the settings but could not be
-    // restarted (the reset never reached it): the end box then says so.
-    virtual bool AfterGoodWrite() { return true; }
+    // After a confirmed write: the reset's outcome. Not sent: the printer holds the
+    // settings but could not be restarted, and the end box says so (NotRestartedText).
+    virtual TCmdDoOutcome AfterGoodWrite() { return {}; }
     // False keeps the form open after a failed read (Set stays disabled, only Close helps).
     virtual bool CloseAfterFailedRead() const { return true; }
 

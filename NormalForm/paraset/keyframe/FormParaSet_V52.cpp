@@ -851,15 +851,16 @@ void T_frmParaSet_V52::ReplacePrintSetting()
         return;
     }
     // The settings are saved from here on. A reset that never reached the printer (its
-    // opens refused, its write failed) leaves them unused until the printer restarts.
-    bool restarted = true;
+    // opens refused, its write failed) leaves them unused until the printer restarts: one
+    // box says so with the code (the opens show none of their own).
+    TCmdDoOutcome reset;
     if (!FLayout.ApAddress) {
         EnsurePrinterObject();
-        CmdKeyOpenAndDrain();
-        restarted = KfDoSent(QByteArrayLiteral("\"reset_printer\""));
+        CmdKeyOpenAndDrainQuiet();
+        reset = KfDoQuiet(QByteArrayLiteral("\"reset_printer\""));
         CmdKeyClosePort();
     }
-    KfInfoBox(KfText(restarted ? "_ParaSet_OK" : "_ParaSet_SavedNoRestart"));
+    KfInfoBox(reset.Sent() ? KfText("_ParaSet_OK") : KfNotRestartedText(true, reset));
     close();
 }
 

@@ -389,10 +389,8 @@ void T_frmParaSet_W16P::btnSetClick()
     }
     // No save goes before the reset: settings the printer took are in use only once it
     // restarts, so a reset that never reached it is told.
-    if (KfDoSent(QByteArrayLiteral("\"reset_printer\"")))
-        KfInfoBox(KfText("msgSRP"));
-    else
-        KfInfoBox(KfText("_ParaSet_SentNoRestart"));
+    const TCmdDoOutcome reset = KfDoQuiet(QByteArrayLiteral("\"reset_printer\""));
+    KfInfoBox(reset.Sent() ? KfText("msgSRP") : KfNotRestartedText(false, reset));
     close();
 }
 

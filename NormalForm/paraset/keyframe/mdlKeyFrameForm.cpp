@@ -36,6 +36,11 @@ void KfInfoBox(const QString& text)
     TParaSetForm::ShowInfo(text);
 }
 
+QString KfNotRestartedText(bool saved, const TCmdDoOutcome& reset)
+{
+    return TParaSetForm::NotRestartedText(saved, reset);
+}
+
 void KfSetItems(QComboBox* combo, const QStringList& items)
 {
     const QSignalBlocker block(combo);

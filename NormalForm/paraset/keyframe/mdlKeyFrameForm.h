@@ -26,6 +26,9 @@ QString KfText(const QString& key);
 QString KfTemplate(const QString& key, const QStringList& values);
 void KfErrorBox(const QString& text);  // caption "_MSG_Title_Error", error icon
 void KfInfoBox(const QString& text);   // caption "_MSG_Title_Message", information icon
+// The end box's text when the settings are stored but the reset never reached the printer
+// (TParaSetForm::NotRestartedText): saved or only sent, and the code of what failed.
+QString KfNotRestartedText(bool saved, const TCmdDoOutcome& reset);
 
 // Combo helpers: items replaced with nothing selected; select the item with the text
 // (no change when none has it).

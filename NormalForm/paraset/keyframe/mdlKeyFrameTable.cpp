@@ -488,10 +488,10 @@ int32_t KfWriteRow(const TKeyFrameRow& row, uint8_t op, const TKfWire& wire, boo
     return -1;
 }
 
-bool KfDoSent(const QByteArray& quotedKey)
+TCmdDoOutcome KfDoQuiet(const QByteArray& quotedKey)
 {
     EnsurePrinterObject();
-    return CmdDoSent(quotedKey);
+    return CmdDoQuiet(quotedKey);
 }
 
 bool KfLinkHeld(uint8_t op, uint16_t id)

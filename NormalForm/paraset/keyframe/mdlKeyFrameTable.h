@@ -12,6 +12,8 @@
 //
 // Writing: on the port the form opened (KfOpenPort); a control that no good reply filled
 // and that the operator left alone is not written (the form keeps track of that).
+#include "PrinterCMD.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -160,9 +162,10 @@ bool KfReadRow(const TKeyFrameRow& row, uint8_t op, QByteArray& reply, bool alt 
 // Writes a row on the open port: 0, or -1 when the port write failed or the row has no
 // writer.
 int32_t KfWriteRow(const TKeyFrameRow& row, uint8_t op, const TKfWire& wire, bool alt = false);
-// do KEY as CmdKeyDo sends it (printer object created first; opens, writes, closes): true
-// only when the port opened and the command went out (CmdDoSent).
-bool KfDoSent(const QByteArray& quotedKey);
+// do KEY as CmdKeyDo sends it (printer object created first; opens, writes, closes), but a
+// failed open shows no box (CmdDoQuiet): the form tells a reset that never reached the
+// printer in its own end box, with the code.
+TCmdDoOutcome KfDoQuiet(const QByteArray& quotedKey);
 // After the last frame of a write pass, on the port the pass wrote on: true when the link
 // still holds. Setkey frames get no answer, and a frame written into a connection the
 // printer has already dropped "succeeds" locally, so a good write result proves nothing;

@@ -362,13 +362,14 @@ void T_frmParaSet_QX::btnSetClick()
     Pull();
     QString error;
     TSetEnd end = TSetEnd::NothingToSend;
-    const bool went = qxpara::QxSetFlow(*cmd_, setup_, state_, c_, error, end);
+    TCmdDoOutcome reset;
+    const bool went = qxpara::QxSetFlow(*cmd_, setup_, state_, c_, error, end, &reset);
     Push();
     if (!went) {
         prt::MessageBoxPrt(error, T("_MSG_Title_Error"), prt::MB_ICONERROR_);
         return;
     }
-    ShowSetEnd(end);
+    ShowSetEnd(end, reset);
     accept();
 }
 

@@ -314,7 +314,7 @@ void QxProtocolChange(const TQxState& state, TParaControls& c)
 }
 
 bool QxSetFlow(ITextParaCmd& cmd, const TQxSetup& setup, const TQxState& state, TParaControls& c, QString& error,
-               TSetEnd& end)
+               TSetEnd& end, TCmdDoOutcome* reset)
 {
     end = TSetEnd::NothingToSend;
     TParaPlan plan = PlanQxWrite(setup, state, c);
@@ -324,7 +324,7 @@ bool QxSetFlow(ITextParaCmd& cmd, const TQxSetup& setup, const TQxState& state, 
     }
     if (!WritesASetting(plan.ops) || state.checkKey.isEmpty())
         return true;
-    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), false);
+    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), false, reset);
     return true;
 }
 

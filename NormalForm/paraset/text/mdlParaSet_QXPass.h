@@ -47,6 +47,7 @@ void QxProtocolChange(const TQxState& state, textpara::TParaControls& c);
 
 // Set: checks, then RunTextSet without the save. Same results as the ZR flow.
 bool QxSetFlow(textpara::ITextParaCmd& cmd, const TQxSetup& setup, const TQxState& state,
-               textpara::TParaControls& c, QString& error, textpara::TSetEnd& end);
+               textpara::TParaControls& c, QString& error, textpara::TSetEnd& end,
+               TCmdDoOutcome* reset = nullptr);
 
 } // namespace qxpara

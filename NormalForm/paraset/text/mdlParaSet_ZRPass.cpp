@@ -385,7 +385,8 @@ TParaPlan PlanZrWrite(const TZrSetup& setup, const TZrState& state, TParaControl
         AddSet(ops, "print_width", MmToDots(c.Text("txtZPrintWidth"), setup.dpi, setup.dpl));
     if (setup.dpl && send("txtZPrintHeight") && !c.Text("txtZPrintHeight").isEmpty())
         AddSet(ops, "print_height", MmToDots(c.Text("txtZPrintHeight"), setup.dpi, setup.dpl));
-    // 13: the printer takes the new logic area, then the port is opened again
+    // 13: the printer takes the new logic area on the held connection (and must still answer
+    // after it); that connection is closed and a new one opened
     {
         TParaOp op;
         op.kind = TParaOp::DoAndReopen;
@@ -469,7 +470,7 @@ void ZrBlankEditsToZero(TParaControls& c)
 }
 
 bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, TParaControls& c, QString& error,
-               TSetEnd& end)
+               TSetEnd& end, TCmdDoOutcome* reset)
 {
     end = TSetEnd::NothingToSend;
     // Blank edits become "0" (not a change of the operator: a blank edit that the
@@ -483,7 +484,7 @@ bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, 
     // Nothing the printer reported or the operator changed, or no key to confirm with.
     if (!WritesASetting(plan.ops) || state.checkKey.isEmpty())
         return true;
-    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), true);
+    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), true, reset);
     return true;
 }
 

@@ -171,10 +171,10 @@ bool TLinkTextParaCmd::SetVal(const QByteArray& key, const QString& value, bool 
     return (lower ? CmdSetValLower(key, value) : CmdSetVal(key, value)) == 0;
 }
 
-bool TLinkTextParaCmd::Do(const QByteArray& key)
+TCmdDoOutcome TLinkTextParaCmd::Do(const QByteArray& key)
 {
     EnsurePrinterObject();
-    return CmdDoSent(key);
+    return CmdDoQuiet(key);
 }
 
 bool TLinkTextParaCmd::DoHeld(const QByteArray& key)
@@ -207,8 +207,9 @@ void TLinkTextParaCmd::Sleep(uint32_t ms)
 
 // ---- write runner ---------------------------------------------------------------------------
 
-bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey)
+bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, TOpsStop* stop)
 {
+    TOpsStop why = TOpsStop::None;
     bool unconfirmed = false;  // settings went out on this connection since its last check
     auto confirmed = [&] {
         if (!unconfirmed || checkKey.isEmpty())
@@ -216,39 +217,63 @@ bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkK
         unconfirmed = false;
         return cmd.Answers(checkKey);
     };
-    for (const TParaOp& op : ops) {
-        switch (op.kind) {
-        case TParaOp::SetVal:
-        case TParaOp::SetValKeepCase:
-            if (!cmd.SetVal(op.key, op.value, op.kind == TParaOp::SetVal))
-                return false;
-            unconfirmed = true;
-            break;
-        case TParaOp::Do:
-            if (!confirmed() || !cmd.Do(op.key))
-                return false;
-            break;
-        case TParaOp::DoAndReopen:
-            if (!confirmed() || !cmd.Do(op.key) || !cmd.Open())
-                return false;
-            break;
-        case TParaOp::Raw:
-            if (!cmd.WriteRaw(op.bytes))
-                return false;
-            unconfirmed = true;
-            break;
+    auto ran = [&] {
+        for (const TParaOp& op : ops) {
+            switch (op.kind) {
+            case TParaOp::SetVal:
+            case TParaOp::SetValKeepCase:
+                if (!cmd.SetVal(op.key, op.value, op.kind == TParaOp::SetVal))
+                    return false;
+                unconfirmed = true;
+                break;
+            case TParaOp::Do:
+                if (!confirmed() || !cmd.Do(op.key).Sent())
+                    return false;
+                break;
+            case TParaOp::DoAndReopen:
+                // No do after unconfirmed settings. The do goes out on the connection the
+                // settings went on and counts only when the printer still answers after it,
+                // before that connection closes: a do written into a dropped connection
+                // "succeeds" here. Then the connection is closed and a new one opened.
+                if (!confirmed() || !cmd.DoHeld(op.key))
+                    return false;
+                unconfirmed = true;
+                if (!confirmed())
+                    return false;
+                cmd.Close();
+                if (!cmd.Open()) {
+                    why = TOpsStop::NotReopened;
+                    return false;
+                }
+                break;
+            case TParaOp::Raw:
+                if (!cmd.WriteRaw(op.bytes))
+                    return false;
+                unconfirmed = true;
+                break;
+            }
         }
-    }
-    return confirmed();
+        return confirmed();
+    };
+    const bool done = ran();
+    if (!done && why == TOpsStop::None)
+        why = TOpsStop::LinkLost;
+    if (stop)
+        *stop = why;
+    return done;
 }
 
-TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save)
+TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save,
+                   TCmdDoOutcome* reset)
 {
+    if (reset)
+        *reset = {};
     if (!cmd.Open())
         return TSetEnd::NotOpened;
-    if (!RunParaOps(cmd, ops, checkKey)) {
+    TOpsStop stop = TOpsStop::None;
+    if (!RunParaOps(cmd, ops, checkKey, &stop)) {
         cmd.Close();
-        return TSetEnd::Failed;
+        return stop == TOpsStop::NotReopened ? TSetEnd::Failed : TSetEnd::StoppedAnswering;
     }
     if (save) {
         // The save goes out on the connection the writes were confirmed on, and counts only
@@ -259,11 +284,14 @@ TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& che
             cmd.Sleep(1000);
         if (!saved || !cmd.Answers(checkKey)) {
             cmd.Close();
-            return TSetEnd::Failed;
+            return TSetEnd::StoppedAnswering;
         }
     }
     cmd.Close();
-    if (cmd.Do(Quoted(QStringLiteral("reset_printer"))))
+    const TCmdDoOutcome sent = cmd.Do(Quoted(QStringLiteral("reset_printer")));
+    if (reset)
+        *reset = sent;
+    if (sent.Sent())
         return TSetEnd::Done;
     return save ? TSetEnd::NotRestarted : TSetEnd::SentNotRestarted;
 }

@@ -9,6 +9,8 @@
 //    the current port through the printer link, tests use a scripted fake.
 //  - TParaOp: one write of the write pass; a write pass is first planned (values built,
 //    edits clamped and checked) and then run, so nothing is sent when a check fails.
+#include "PrinterCMD.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -78,8 +80,9 @@ public:
     virtual QString GetVal(const QByteArray& key) = 0;  // caller's port; raw reply
     // Caller's port; false when the write failed.
     virtual bool SetVal(const QByteArray& key, const QString& value, bool lower) = 0;
-    // Opens, sends do, closes; false when the open or the write failed.
-    virtual bool Do(const QByteArray& key) = 0;
+    // Opens, sends do, closes: whether it went out, else the code of the open (which shows
+    // no box of its own) or of the write.
+    virtual TCmdDoOutcome Do(const QByteArray& key) = 0;
     // Caller's port, which stays open: do; false when the write failed.
     virtual bool DoHeld(const QByteArray& key) = 0;
     // Caller's port: raw bytes, then a short wait and one read (the reply is not used);
@@ -100,7 +103,7 @@ public:
     void Close() override;
     QString GetVal(const QByteArray& key) override;
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override;
-    bool Do(const QByteArray& key) override;
+    TCmdDoOutcome Do(const QByteArray& key) override;
     bool DoHeld(const QByteArray& key) override;
     bool WriteRaw(const QByteArray& bytes) override;
     bool Answers(const QByteArray& key) override;
@@ -108,6 +111,8 @@ public:
 };
 
 struct TParaOp {
+    // DoAndReopen: do on the held connection, which must still answer after it; then that
+    // connection is closed and a new one opened.
     enum Kind { SetVal, SetValKeepCase, Do, DoAndReopen, Raw };
     Kind kind = SetVal;
     QByteArray key;    // with its double quotes (empty for Raw)
@@ -116,25 +121,37 @@ struct TParaOp {
 };
 using TParaOps = std::vector<TParaOp>;
 
+// Why a run of writes stopped.
+enum class TOpsStop {
+    None,         // it ran to its end
+    LinkLost,     // a write failed, or the printer did not answer the check after writes
+    NotReopened,  // the connection after a DoAndReopen could not be opened (its open said why)
+};
 // Runs the writes in order on the open port; stops at the first failed setval, raw line, do
 // or reopen and returns false (the caller then neither saves nor resets). With a check key,
-// every connection that carried settings must still answer it after them (before a do,
-// which closes the connection, and at the end): an unanswered check stops the run there.
-bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey = {});
+// every connection that carried settings must still answer it after them (before a do and
+// at the end), and a DoAndReopen's do must be answered after it on its connection before
+// that closes: an unanswered check stops the run there. `stop` gets the reason.
+bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey = {}, TOpsStop* stop = nullptr);
 
 // How a Set ended.
 enum class TSetEnd {
     Done,           // every write confirmed (and saved), the reset sent
     NotOpened,      // the open failed and said so; nothing was sent
     NothingToSend,  // no setting the printer reported or the operator changed; nothing sent
-    Failed,         // a write failed or went unconfirmed; nothing was sent after it
+    Failed,         // the connection after do "demo_logic_area" could not be opened again
+                    // (its open said why); nothing was sent after it
+    StoppedAnswering,  // a write failed or went unconfirmed (the printer stopped answering
+                       // while the settings were written); nothing was sent after it
     NotRestarted,   // every write confirmed and saved, but the reset could not be sent
     SentNotRestarted,  // every write confirmed (a Set without save), the reset not sent
 };
 // The writes of a Set: open, the writes with their checks (RunParaOps), with `save` do
 // "save_param" on that connection, 1 s, the check again; close; do "reset_printer". No
-// save after an unconfirmed write, no reset after an unconfirmed save.
-TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save);
+// save after an unconfirmed write, no reset after an unconfirmed save. `reset` gets how
+// the reset went (its code when it did not go out).
+TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save,
+                   TCmdDoOutcome* reset = nullptr);
 
 // The read notes the first key the printer answered (a non-blank reply): the key that the
 // checks of the Set ask. Returns whether the reply counts as an answer.

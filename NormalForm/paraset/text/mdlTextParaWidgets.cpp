@@ -2,6 +2,7 @@
 
 #include "PrtMsgBox.h"
 #include "PrtTexts.h"
+#include "mdlParaSetForm.h"
 #include "mdlPubFunc.h"
 #include "mdlTextParaCodecs.h"
 
@@ -45,7 +46,12 @@ public:
     {
         return !stop_ && inner_.SetVal(key, value, lower);
     }
-    bool Do(const QByteArray& key) override { return !stop_ && inner_.Do(key); }
+    TCmdDoOutcome Do(const QByteArray& key) override
+    {
+        if (stop_)
+            return {-1, false};
+        return inner_.Do(key);
+    }
     bool DoHeld(const QByteArray& key) override { return !stop_ && inner_.DoHeld(key); }
     bool WriteRaw(const QByteArray& bytes) override { return !stop_ && inner_.WriteRaw(bytes); }
     bool Answers(const QByteArray& key) override { return !stop_ && inner_.Answers(key); }
@@ -81,16 +87,20 @@ bool TTextParaDialog::OpenForRead()
     return cmd_->Open();
 }
 
-void TTextParaDialog::ShowSetEnd(textpara::TSetEnd end)
+void TTextParaDialog::ShowSetEnd(textpara::TSetEnd end, const TCmdDoOutcome& reset)
 {
     using textpara::TSetEnd;
-    if (end == TSetEnd::Failed || end == TSetEnd::NothingToSend)
+    if (end == TSetEnd::StoppedAnswering)
+        // The link went while the settings were on their way: say what may be in the
+        // printer now and what to do.
+        prt::MessageBoxPrt(prt::LangText(QStringLiteral("_ParaSet_StoppedAnswering")),
+                           prt::LangText(QStringLiteral("_MSG_Title_Error")), prt::MB_ICONERROR_);
+    else if (end == TSetEnd::Failed || end == TSetEnd::NothingToSend)
         prt::MessageBoxPrt(prt::LangText(QStringLiteral("_Err_ParaSet")),
                            prt::LangText(QStringLiteral("_MSG_Title_Error")), prt::MB_ICONERROR_);
     else if (end == TSetEnd::NotRestarted || end == TSetEnd::SentNotRestarted)
         // What was written holds; the operator only has to restart the printer.
-        prt::MessageBoxPrt(prt::LangText(end == TSetEnd::NotRestarted ? QStringLiteral("_ParaSet_SavedNoRestart")
-                                                                      : QStringLiteral("_ParaSet_SentNoRestart")),
+        prt::MessageBoxPrt(TParaSetForm::NotRestartedText(end == TSetEnd::NotRestarted, reset),
                            prt::LangText(QStringLiteral("_MSG_Title_Message")), prt::MB_ICONINFORMATION_);
 }
 

@@ -581,17 +581,17 @@ TEST_F(V52, AResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
     auto f = Open();
     boxes.clear();
     // The printer takes the save and answers the check after it, then goes away for a
-    // while: both opens of the reset are refused.
+    // while: both opens of the reset are refused. One box says so, with the open's code and
+    // its meaning (the opens show no box of their own).
     printer.restartLinkAfterAnswer(save, 1000);
     f->btnSet->click();
     EXPECT_TRUE(Received().contains(save));
     EXPECT_EQ(Dos(), (std::vector<QByteArray>{"\"save_param_zone\""}));
-    ASSERT_EQ(boxes.calls().size(), 3u);
-    for (int i : {0, 1})
-        EXPECT_EQ(boxes.calls()[i].text, OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT));
-    EXPECT_EQ(boxes.calls()[2].text, prt::LangText("_ParaSet_SavedNoRestart"));
-    EXPECT_EQ(boxes.calls()[2].flags, unsigned(prt::MB_ICONINFORMATION_));
-    EXPECT_FALSE(boxes.calls()[2].text.isEmpty());
+    ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes.calls()[0].text, "The settings were saved, but the printer could not be restarted. Restart the printer "
+                                     "to use them.\n\nFailed to open the port:-13 (network connection refused or "
+                                     "unreachable)");
+    EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(WaitListening());
 }

@@ -360,16 +360,17 @@ TEST_F(W16p, AResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
     auto f = Open();
     boxes.clear();
     // The printer takes the frames and answers the check after them, then goes away for a
-    // while: the reset's open is refused.
+    // while: the reset's open is refused. One box says so, with the open's code and its
+    // meaning (the open shows no box of its own).
     printer.restartLinkAfterAnswer(Hex("1B 1C 26 20 56 31 20") + "setkey\r\n", 1000);
     f->btnSet->click();
     EXPECT_GT(SetKeys().size(), 4u);
     EXPECT_TRUE(Dos().empty());
-    ASSERT_EQ(boxes.calls().size(), 2u);
-    EXPECT_EQ(boxes.calls()[0].text, OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT));
-    EXPECT_EQ(boxes.calls()[1].text, prt::LangText("_ParaSet_SentNoRestart"));
-    EXPECT_EQ(boxes.calls()[1].flags, unsigned(prt::MB_ICONINFORMATION_));
-    EXPECT_FALSE(boxes.calls()[1].text.isEmpty());
+    ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes.calls()[0].text, "The settings were sent, but the printer could not be restarted. Restart the printer "
+                                     "to use them.\n\nFailed to open the port:-13 (network connection refused or "
+                                     "unreachable)");
+    EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(WaitListening());
 }

@@ -1,6 +1,7 @@
 // The shared form life cycle against the simulator: read on show, Set, Close, the failed
 // read road, the keyboard Set clamp, the octet check and the printer-object guarantee.
 #include "LayoutAFixture.h"
+#include "PrtTexts.h"
 #include "mdlParaBlockLayout.h"
 #include "mdlParaSetWidgets.h"
 
@@ -61,10 +62,10 @@ protected:
     void SplitSetting() override { SplitFields(Fields(), Block(), this); }
     void ReplacePrintSetting() override { ReplaceFields(Fields(), Block(), this); }
     bool CheckBeforeSet() override { return CheckOctets({{QStringLiteral("IP Address"), ip}}); }
-    bool AfterGoodWrite() override
+    TCmdDoOutcome AfterGoodWrite() override
     {
         ++afterWrites;
-        return true;
+        return {};
     }
 
 private:
@@ -348,6 +349,24 @@ TEST_F(ParaSetForm, ReadAndWriteMakeTheirPrinterObject)
     EXPECT_EQ(Writes().size(), 1u);
     ASSERT_FALSE(boxes.calls().empty());
     EXPECT_EQ(boxes.calls().back().text, "_ParaSet_OK");
+}
+
+// The one box after stored settings whose reset never went out: saved or only sent, a
+// blank line, then what failed (the open or the write) with its code and what it means.
+TEST(ParaSetEnd, NotRestartedTextNamesWhatFailedWithItsCodeAndMeaning)
+{
+    prt::SetLangText(QStringLiteral("_ParaSet_SavedNoRestart"), QStringLiteral("Saved, not restarted."));
+    prt::SetLangText(QStringLiteral("_ParaSet_SentNoRestart"), QStringLiteral("Sent, not restarted."));
+    prt::SetLangText(QStringLiteral("_Err_OpenPort"), QStringLiteral("Open failed"));
+    prt::SetLangText(QStringLiteral("_Err_WriteData"), QStringLiteral("Write failed"));
+    prt::SetLangText(QStringLiteral("_PortResult-13"), QStringLiteral("refused"));
+    prt::SetLangText(QStringLiteral("_PortResult-15"), QStringLiteral("cut"));
+    EXPECT_EQ(TParaSetForm::NotRestartedText(true, {-13, true}), "Saved, not restarted.\n\nOpen failed:-13 (refused)");
+    EXPECT_EQ(TParaSetForm::NotRestartedText(false, {-13, true}), "Sent, not restarted.\n\nOpen failed:-13 (refused)");
+    EXPECT_EQ(TParaSetForm::NotRestartedText(true, {-15, false}), "Saved, not restarted.\n\nWrite failed:-15 (cut)");
+    EXPECT_EQ(TParaSetForm::NotRestartedText(false, {-1, false}), "Sent, not restarted.\n\nWrite failed:-1")
+        << "a code without words";
+    prt::ClearLangTexts();
 }
 
 TEST(ParaSetSim, WrittenBlocksAreStoredOnlyWithTheirSum)

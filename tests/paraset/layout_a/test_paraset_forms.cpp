@@ -574,17 +574,18 @@ TEST_F(Forms, Z12ResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart)
     Open("T_frmParaSet_Z12", [&](TParaSetLayoutAForm* form) {
         boxes.clear();
         // The printer stores the block and answers its read-back, then goes away for a
-        // while: the reset's open is refused.
+        // while: the reset's open is refused. One box says so, with the open's code and its
+        // meaning (the open shows no box of its own).
         printer.restartLinkAfterAnswer("ZZZCW ", 1000);
         form->btnSet->click();
         EXPECT_FALSE(form->isVisible());
     });
     EXPECT_EQ(Writes().size(), 1u);
-    ASSERT_EQ(boxes.calls().size(), 2u);
-    EXPECT_EQ(boxes.calls()[0].text, OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT));
-    EXPECT_EQ(boxes.calls()[1].text, TParaSetForm::Caption("_ParaSet_SavedNoRestart"));
-    EXPECT_FALSE(boxes.calls()[1].text.isEmpty());
-    EXPECT_EQ(boxes.calls()[1].flags, unsigned(prt::MB_ICONINFORMATION_));
+    ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes.calls()[0].text, TParaSetForm::Caption("_ParaSet_SavedNoRestart") + "\n\n" +
+                                         OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT));
+    EXPECT_TRUE(boxes.calls()[0].text.contains(":-13")) << "the open's code";
+    EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(printer.received().contains(reset));
 }
 

@@ -510,16 +510,18 @@ TEST_F(FormSim, J27ResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart
     ASSERT_TRUE(Open("T_frmParaSet_J27", [&](TParaSetForm* form) {
         boxes->clear();
         // The printer stores the block and answers its read-back, then goes away for a
-        // while: the reset's open is refused.
+        // while: the reset's open is refused. One box says so, with the open's code and its
+        // meaning (the open shows no box of its own).
         printer.restartLinkAfterAnswer("ZZZCW ", 1000);
         form->btnSetClick();
     }));
     EXPECT_EQ(Writes(1).size(), 1u);
-    EXPECT_EQ(BoxTexts(*boxes), (QStringList{OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT),
-                                             TParaSetForm::Caption("_ParaSet_SavedNoRestart")}));
+    EXPECT_EQ(BoxTexts(*boxes), (QStringList{TParaSetForm::Caption("_ParaSet_SavedNoRestart") + "\n\n" +
+                                             OpenPortFailureMessage(prt::sdk::PRT_E_CONNECT)}));
     EXPECT_FALSE(TParaSetForm::Caption("_ParaSet_SavedNoRestart").isEmpty());
-    ASSERT_EQ(boxes->calls().size(), 2u);
-    EXPECT_EQ(boxes->calls()[1].flags, unsigned(prt::MB_ICONINFORMATION_));
+    EXPECT_TRUE(BoxTexts(*boxes).value(0).contains(":-13")) << "the open's code";
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_EQ(boxes->calls()[0].flags, unsigned(prt::MB_ICONINFORMATION_));
     EXPECT_FALSE(printer.received().contains(kResetFrame));
 }
 

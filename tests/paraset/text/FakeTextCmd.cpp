@@ -36,11 +36,11 @@ bool FakeTextCmd::SetVal(const QByteArray& key, const QString& value, bool lower
     return !failSet.contains(k);
 }
 
-bool FakeTextCmd::Do(const QByteArray& key)
+TCmdDoOutcome FakeTextCmd::Do(const QByteArray& key)
 {
     const QString k = Unquote(key);
     log << "do " + k;
-    return !failDo.contains(k);
+    return failDo.contains(k) ? doFailure : TCmdDoOutcome{};
 }
 
 bool FakeTextCmd::DoHeld(const QByteArray& key)

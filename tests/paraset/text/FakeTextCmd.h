@@ -16,6 +16,7 @@ public:
     QStringList log;
     QSet<QString> failSet;           // setval of these keys fails
     QSet<QString> failDo;            // do of these keys fails
+    TCmdDoOutcome doFailure{-13, true};  // how a failing do on its own connection ends
     bool failOpen = false;
     bool failRaw = false;
     // Checks are answered when the key has a non-blank reply; >= 0: only this many more.
@@ -26,7 +27,7 @@ public:
     void Close() override;
     QString GetVal(const QByteArray& key) override;
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override;
-    bool Do(const QByteArray& key) override;
+    TCmdDoOutcome Do(const QByteArray& key) override;
     bool DoHeld(const QByteArray& key) override;
     bool WriteRaw(const QByteArray& bytes) override;
     bool Answers(const QByteArray& key) override;

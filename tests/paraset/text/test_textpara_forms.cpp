@@ -581,10 +581,16 @@ TEST_F(TextParaForms, ZrPrinterGoneBeforeSetShowsTheOpenErrorAndCloses)
 }
 
 // A Set whose link is cut inside a command, or whose printer falls silent there, ends in
-// the write error box with nothing sent after it: no save after an unconfirmed setting,
-// no reset after an unconfirmed save. Over the real link to the simulator.
+// one error box that says the printer stopped answering while the settings were written
+// (some may be in it unsaved: check the connection, Set again), with nothing sent after
+// it: no save after an unconfirmed setting, no reset after an unconfirmed save. Over the
+// real link to the simulator.
 TEST_F(TextParaForms, LinkLostDuringSetEndsInTheErrorBoxWithNothingAfter)
 {
+    const QString kStoppedAnswering =
+        "The printer stopped answering while the settings were being written. Some of them may have reached it "
+        "without being saved. Check the connection and press Set again.";
+    ASSERT_EQ(prt::LangText("_ParaSet_StoppedAnswering"), kStoppedAnswering);
     const QByteArray pre = Hex("1B 1C 26 20 56 31 20");
     const QByteArray save = pre + "do \"save_param\"\r\n";
     const QByteArray tear = pre + "setval \"tear_off\" \"-30\"\r\n";
@@ -623,7 +629,7 @@ TEST_F(TextParaForms, LinkLostDuringSetEndsInTheErrorBoxWithNothingAfter)
         prt::test::MsgBoxRecorder boxes;
         form->findChild<QPushButton*>("btnSet")->click();
         EXPECT_TRUE(printer.linkWasCut());
-        EXPECT_EQ(boxes.texts(), QStringList({prt::LangText("_Err_ParaSet")}));
+        EXPECT_EQ(boxes.texts(), QStringList({kStoppedAnswering}));
         for (const auto& box : boxes.calls())
             EXPECT_EQ(box.flags, unsigned(prt::MB_ICONERROR_));
         QThread::msleep(50);
@@ -632,6 +638,56 @@ TEST_F(TextParaForms, LinkLostDuringSetEndsInTheErrorBoxWithNothingAfter)
         EXPECT_FALSE(sent.contains("do reset_printer")) << sent.join(" | ").toStdString();
         EXPECT_FALSE(form->isVisible()) << "the form ends as after a failed Set";
         printer.cutLinkIn(QByteArray(), 0, false);
+    }
+}
+
+// do "demo_logic_area" goes out on the connection the settings went on and counts only
+// when the printer still answers after it, before that connection closes. The link cut
+// (or silent) after 0, 1, 14 or 28 of its 29 bytes: one box, the printer stopped
+// answering; nothing after it (no setting of the next connection, no save, no reset).
+TEST_F(TextParaForms, LogicAreaCutOrSilentEndsTheSetThere)
+{
+    const QByteArray area = Hex("1B 1C 26 20 56 31 20") + "do \"demo_logic_area\"\r\n";
+    ASSERT_EQ(area.size(), 29);
+    struct Row {
+        const char* model;
+        const char* ppl;
+        const char* lastBefore;  // the last command of the first connection
+    };
+    const Row rows[] = {{"ZR905K", "tsc", "setval density"}, {"D45", "dpl", "setval print_height"}};
+    for (const Row& row : rows) {
+        for (const int bytes : {0, 1, 14, 28}) {
+            for (const bool drops : {true, false}) {
+                SCOPED_TRACE(std::string(row.model) + ", " + std::to_string(bytes) + " bytes, " +
+                             (drops ? "dropped" : "silent"));
+                Select(row.model, row.model);
+                {
+                    std::lock_guard l(printer.mutex());
+                    ProtoState(printer)->values["ppl"] = row.ppl;
+                }
+                std::unique_ptr<TTextParaDialog> form = ShownForm(row.model);
+                ASSERT_TRUE(form->ReadCompleted());
+                const size_t before = SimTextLog(printer).size();
+                printer.cutLinkIn(area, bytes, drops);
+                prt::test::MsgBoxRecorder boxes;
+                form->findChild<QPushButton*>("btnSet")->click();
+                EXPECT_TRUE(printer.linkWasCut());
+                EXPECT_EQ(boxes.texts(), QStringList({prt::LangText("_ParaSet_StoppedAnswering")}));
+                ASSERT_EQ(boxes.calls().size(), 1u);
+                EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONERROR_));
+                QThread::msleep(50);
+                const QStringList sent = Commands(before);
+                ASSERT_FALSE(sent.isEmpty());
+                EXPECT_EQ(sent.last(), row.lastBefore) << sent.join(" | ").toStdString();
+                EXPECT_FALSE(sent.contains("do demo_logic_area"));
+                EXPECT_FALSE(sent.contains("setval eth_dhcp"));
+                EXPECT_FALSE(sent.contains("do save_param"));
+                EXPECT_FALSE(sent.contains("do reset_printer"));
+                EXPECT_TRUE(SimRawLines(printer).empty()) << "no tear-off line";
+                EXPECT_FALSE(form->isVisible()) << "the form ends as after a failed Set";
+                printer.cutLinkIn(QByteArray(), 0, false);
+            }
+        }
     }
 }
 
@@ -647,8 +703,9 @@ void SleepArmedAtSave(uint32_t ms)
 } // namespace
 
 // The settings are written and confirmed (and saved), then the printer restarts its link
-// right after answering the last check and refuses the reset's open: after the open's own
-// error the end box says the settings were saved but the printer was not restarted.
+// right after answering the last check and refuses the reset's open: one box (no box of
+// the open's own) says the settings were saved (QX: sent) but the printer was not
+// restarted, with the open's code and its meaning.
 TEST_F(TextParaForms, ResetThatCannotBeSentSaysTheSettingsWaitForARestart)
 {
     const QByteArray pre = Hex("1B 1C 26 20 56 31 20");
@@ -672,12 +729,15 @@ TEST_F(TextParaForms, ResetThatCannotBeSentSaysTheSettingsWaitForARestart)
         prt::SetSleepHook(&ShortSleep);
         gAtSaveWait = {};
         EXPECT_TRUE(printer.linkWasCut());
-        ASSERT_FALSE(boxes.calls().empty());
+        ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join(" | ").toStdString();
         // The ZR form saved before its reset; the QX form sends no save: its settings were sent.
-        EXPECT_EQ(boxes.calls().back().text, prt::LangText(zr ? "_ParaSet_SavedNoRestart" : "_ParaSet_SentNoRestart"));
-        EXPECT_EQ(boxes.calls().back().flags, unsigned(prt::MB_ICONINFORMATION_));
-        EXPECT_FALSE(boxes.texts().contains(prt::LangText("_Err_ParaSet")));
-        EXPECT_FALSE(boxes.texts().contains(prt::LangText("_ParaSet_OK")));
+        const QString said = zr ? "The settings were saved, but the printer could not be restarted. Restart the "
+                                  "printer to use them."
+                                : "The settings were sent, but the printer could not be restarted. Restart the "
+                                  "printer to use them.";
+        EXPECT_EQ(boxes.calls()[0].text,
+                  said + "\n\nFailed to open the port:-13 (network connection refused or unreachable)");
+        EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONINFORMATION_));
         const QStringList sent = Commands(before);
         EXPECT_EQ(sent.contains("do save_param"), zr);
         EXPECT_FALSE(sent.contains("do reset_printer"));

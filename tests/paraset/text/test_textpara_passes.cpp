@@ -115,8 +115,8 @@ TEST_F(ZrPass, FullProfileIsShownAndAnUnchangedSetWritesItBack)
                            "set ppl=tsc", "set bt_name=Label-PR", "set bt_pwd=1234",
                            "set media_power_up=calibation", "set sw_ribbon=on", "set reprint_after_error=on",
                            "set code_page=1252", "set media_sensor=black mark", "set density=9",
-                           "set print_width=1274", "set print_height=3540", "do demo_logic_area", "open",
-                           "set demo_star_y=59", "set demo_star_x=-35", "set eth_dhcp=off",
+                           "set print_width=1274", "set print_height=3540", "held do demo_logic_area",
+                           "close", "open", "set demo_star_y=59", "set demo_star_x=-35", "set eth_dhcp=off",
                            "set eth_ip=192.168.0.33.", "set eth_mask=255.255.255.0.",
                            "set eth_gateway=192.168.0.1.", "set heat_adj=-10", "set speed=4",
                            "set com_baud=115200", "set com_wordlength=8", "set com_stopbits=1",
@@ -357,11 +357,14 @@ TEST_F(ZrPass, BluetoothAndAddressFieldsAreRefusedWithNothingSent)
 }
 
 // A write counts only when the printer still answers after it: every connection that
-// carried settings is asked a key the read got an answer for (before do "demo_logic_area",
-// which closes the first one, and after the last setting); the save goes out on the
-// connection the form holds and is asked after too. Nothing goes out after a failed or
-// unanswered write: no save after an unconfirmed setting, no reset after an unconfirmed
-// save. A reset that cannot be sent after a confirmed save is told apart.
+// carried settings is asked a key the read got an answer for (before do "demo_logic_area"
+// and after the last setting); do "demo_logic_area" goes out on the connection the
+// settings went on and is asked after too, before that connection closes and the next
+// opens; the save goes out on the connection the form holds and is asked after too.
+// Nothing goes out after a failed or unanswered write: no logic area after an unconfirmed
+// setting, no save after an unconfirmed setting or logic area, no reset after an
+// unconfirmed save; such a Set ends as "the printer stopped answering". A reset that cannot
+// be sent after a confirmed save is told apart, with the code of its open.
 TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
 {
     enum Form { Family, Dpl, Qx };
@@ -376,38 +379,51 @@ TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
     const QStringList closing = {"held do save_param", "sleep 1000", "check ppl", "close", "do reset_printer"};
     const Case cases[] = {
         {"ZR, every write answered", Family, [](FakeTextCmd&) {}, TSetEnd::Done,
-         {"set density=9", "check ppl", "do demo_logic_area", "open", "set eth_dhcp=off"}, {}},
+         {"set density=9", "check ppl", "held do demo_logic_area", "check ppl", "close", "open", "set eth_dhcp=off"},
+         {"do demo_logic_area"}},
         {"ZR, good Set closes with save, check and reset", Family, [](FakeTextCmd&) {}, TSetEnd::Done,
          {"set tear_off=-30", "check ppl", "held do save_param", "sleep 1000", "check ppl", "close",
           "do reset_printer"},
          {}},
         {"ZR, silent after the first connection's settings", Family, [](FakeTextCmd& f) { f.checksAnswered = 0; },
-         TSetEnd::Failed, {"set density=9", "check ppl", "close"},
-         {"do demo_logic_area", "set eth_dhcp=off", "held do save_param", "do reset_printer"}},
-        {"ZR, silent after the last setting", Family, [](FakeTextCmd& f) { f.checksAnswered = 1; },
-         TSetEnd::Failed, {"set tear_off=-30", "check ppl", "close"}, {"held do save_param", "do reset_printer"}},
-        {"ZR, silent after the save", Family, [](FakeTextCmd& f) { f.checksAnswered = 2; }, TSetEnd::Failed,
-         {"held do save_param", "sleep 1000", "check ppl", "close"}, {"do reset_printer"}},
-        {"ZR, a setting's write fails", Family, [](FakeTextCmd& f) { f.failSet << "density"; }, TSetEnd::Failed,
-         {"set density=9", "close"}, {"do demo_logic_area", "held do save_param", "do reset_printer"}},
-        {"ZR, the logic area fails", Family, [](FakeTextCmd& f) { f.failDo << "demo_logic_area"; },
-         TSetEnd::Failed, {"do demo_logic_area", "close"}, {"set eth_dhcp=off", "held do save_param"}},
-        {"ZR, the save's write fails", Family, [](FakeTextCmd& f) { f.failDo << "save_param"; }, TSetEnd::Failed,
-         {"check ppl", "held do save_param", "close"}, {"sleep 1000", "do reset_printer"}},
+         TSetEnd::StoppedAnswering, {"set density=9", "check ppl", "close"},
+         {"held do demo_logic_area", "set eth_dhcp=off", "held do save_param", "do reset_printer"}},
+        {"ZR, silent after the logic area", Family, [](FakeTextCmd& f) { f.checksAnswered = 1; },
+         TSetEnd::StoppedAnswering, {"set density=9", "check ppl", "held do demo_logic_area", "check ppl", "close"},
+         {"set eth_dhcp=off", "held do save_param", "do reset_printer"}},
+        {"ZR, silent after the last setting", Family, [](FakeTextCmd& f) { f.checksAnswered = 2; },
+         TSetEnd::StoppedAnswering, {"set tear_off=-30", "check ppl", "close"},
+         {"held do save_param", "do reset_printer"}},
+        {"ZR, silent after the save", Family, [](FakeTextCmd& f) { f.checksAnswered = 3; },
+         TSetEnd::StoppedAnswering, {"held do save_param", "sleep 1000", "check ppl", "close"}, {"do reset_printer"}},
+        {"ZR, a setting's write fails", Family, [](FakeTextCmd& f) { f.failSet << "density"; },
+         TSetEnd::StoppedAnswering, {"set density=9", "close"},
+         {"held do demo_logic_area", "held do save_param", "do reset_printer"}},
+        {"ZR, the logic area's write fails", Family, [](FakeTextCmd& f) { f.failDo << "demo_logic_area"; },
+         TSetEnd::StoppedAnswering, {"check ppl", "held do demo_logic_area", "close"},
+         {"set eth_dhcp=off", "held do save_param", "do reset_printer"}},
+        {"ZR, the save's write fails", Family, [](FakeTextCmd& f) { f.failDo << "save_param"; },
+         TSetEnd::StoppedAnswering, {"check ppl", "held do save_param", "close"}, {"sleep 1000", "do reset_printer"}},
         {"ZR, the reset cannot be sent", Family, [](FakeTextCmd& f) { f.failDo << "reset_printer"; },
          TSetEnd::NotRestarted, closing, {}},
-        {"D45, the tear-off line's write fails", Dpl, [](FakeTextCmd& f) { f.failRaw = true; }, TSetEnd::Failed,
-         {"raw 7E 4B 63 50 4A 2D 33 30 0D 0A", "close"}, {"held do save_param", "do reset_printer"}},
-        {"D45, silent after the tear-off line", Dpl, [](FakeTextCmd& f) { f.checksAnswered = 1; },
-         TSetEnd::Failed, {"raw 7E 4B 63 50 4A 2D 33 30 0D 0A", "check ppl", "close"},
+        {"D45, silent after the logic area", Dpl, [](FakeTextCmd& f) { f.checksAnswered = 1; },
+         TSetEnd::StoppedAnswering,
+         {"set print_height=3540", "check ppl", "held do demo_logic_area", "check ppl", "close"},
+         {"set demo_star_y=59", "held do save_param", "do reset_printer"}},
+        {"D45, the tear-off line's write fails", Dpl, [](FakeTextCmd& f) { f.failRaw = true; },
+         TSetEnd::StoppedAnswering, {"raw 7E 4B 63 50 4A 2D 33 30 0D 0A", "close"},
+         {"held do save_param", "do reset_printer"}},
+        {"D45, silent after the tear-off line", Dpl, [](FakeTextCmd& f) { f.checksAnswered = 2; },
+         TSetEnd::StoppedAnswering, {"raw 7E 4B 63 50 4A 2D 33 30 0D 0A", "check ppl", "close"},
          {"held do save_param", "do reset_printer"}},
         {"D45, every write answered", Dpl, [](FakeTextCmd&) {}, TSetEnd::Done, closing, {}},
         {"QX, every write answered", Qx, [](FakeTextCmd&) {}, TSetEnd::Done,
          {"set tear_off=-30", "check version", "close", "do reset_printer"}, {"held do save_param"}},
-        {"QX, silent after the last setting", Qx, [](FakeTextCmd& f) { f.checksAnswered = 0; }, TSetEnd::Failed,
-         {"set tear_off=-30", "check version", "close"}, {"do reset_printer"}},
-        {"QX, the port fails midway", Qx, [](FakeTextCmd& f) { f.failSet << "eth_mask"; }, TSetEnd::Failed,
-         {"set eth_mask=255.255.255.0.", "close"}, {"set eth_gateway=192.168.0.1.", "do reset_printer"}},
+        {"QX, silent after the last setting", Qx, [](FakeTextCmd& f) { f.checksAnswered = 0; },
+         TSetEnd::StoppedAnswering, {"set tear_off=-30", "check version", "close"}, {"do reset_printer"}},
+        {"QX, the port fails midway", Qx, [](FakeTextCmd& f) { f.failSet << "eth_mask"; },
+         TSetEnd::StoppedAnswering, {"set eth_mask=255.255.255.0.", "close"},
+         {"set eth_gateway=192.168.0.1.", "do reset_printer"}},
         {"QX, the reset cannot be sent", Qx, [](FakeTextCmd& f) { f.failDo << "reset_printer"; },
          TSetEnd::SentNotRestarted, {"check version", "close", "do reset_printer"}, {}},
     };
@@ -418,6 +434,7 @@ TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
         k.fault(out);
         QString error;
         TSetEnd end = TSetEnd::NothingToSend;
+        TCmdDoOutcome reset{-99, false};
         if (k.form == Qx) {
             qxpara::TQxSetup setup;
             setup.current = "QX";
@@ -427,7 +444,7 @@ TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
             TParaControls c;
             qxpara::DeclareQxControls(c);
             ASSERT_TRUE(qxpara::QxShowRead(in, setup, state, c));
-            ASSERT_TRUE(qxpara::QxSetFlow(out, setup, state, c, error, end)) << error.toStdString();
+            ASSERT_TRUE(qxpara::QxSetFlow(out, setup, state, c, error, end, &reset)) << error.toStdString();
         } else {
             ZrRun r;
             r.cmd.replies = FullTextProfile();
@@ -436,22 +453,27 @@ TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
                 r.cmd.replies["ppl"] = "dpl";
             r.Read(setup, k.form == Dpl ? QStringList{"TSPL", "ZPL", "DPL"} : QStringList{"TSPL", "ZPL"});
             ASSERT_TRUE(r.complete);
-            ASSERT_TRUE(ZrSetFlow(out, setup, r.state, r.c, error, end)) << error.toStdString();
+            ASSERT_TRUE(ZrSetFlow(out, setup, r.state, r.c, error, end, &reset)) << error.toStdString();
         }
         EXPECT_EQ(end, k.end);
+        // The reset's outcome goes back to the form: nothing went wrong, or the code of its open.
+        const bool notRestarted = k.end == TSetEnd::NotRestarted || k.end == TSetEnd::SentNotRestarted;
+        EXPECT_EQ(reset.code, notRestarted ? -13 : 0);
+        EXPECT_EQ(reset.openFailed, notRestarted);
         EXPECT_EQ(out.log.first(), "open");
         // The tail is one run of entries in the log; a failure ends the log with it.
         const qsizetype at = out.log.lastIndexOf(k.tail.first());
         ASSERT_GE(at, 0) << out.log.join(" | ").toStdString();
         EXPECT_EQ(out.log.mid(at, k.tail.size()), k.tail) << out.log.join(" | ").toStdString();
-        if (k.end == TSetEnd::Failed) {
+        if (k.end == TSetEnd::StoppedAnswering) {
             EXPECT_EQ(out.log.mid(out.log.size() - k.tail.size()), k.tail) << "nothing after the failure";
         }
         for (const QString& n : k.never)
             EXPECT_FALSE(out.log.contains(n)) << n.toStdString();
     }
 
-    // The open fails: nothing is sent. The reopen after the logic area fails: nothing more.
+    // The open fails: nothing is sent. The reopen after the logic area fails: nothing more,
+    // and the Set ends as a plain failure (the open has said why).
     ZrRun r;
     r.cmd.replies = FullTextProfile();
     const TZrSetup setup = FamilySetup();
@@ -466,12 +488,18 @@ TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
     EXPECT_EQ(end, TSetEnd::NotOpened);
     EXPECT_EQ(closed.log, QStringList({"open"}));
     struct Reopen : FakeTextCmd {
-        bool Open() override { return ++opens == 1; }
+        bool Open() override
+        {
+            log << "open";
+            return ++opens == 1;
+        }
     } re;
     re.replies = FullTextProfile();
     c = r.c;
     ASSERT_TRUE(ZrSetFlow(re, setup, r.state, c, error, end));
     EXPECT_EQ(end, TSetEnd::Failed);
+    EXPECT_EQ(re.log.mid(re.log.indexOf("held do demo_logic_area")),
+              QStringList({"held do demo_logic_area", "check ppl", "close", "open", "close"}));
     EXPECT_FALSE(re.log.contains("held do save_param"));
     EXPECT_FALSE(re.log.contains("do reset_printer"));
 }
@@ -839,8 +867,8 @@ TEST_F(ZrPass, SetWithoutASettingSendsNothingAndOneSettingSendsTheClosing)
         {"ZR, silent", true, {}, {}},
         {"ZR, only dpi and version", true, {{"dpi", "300"}, {"version", "1.00.12"}}, {}},
         {"ZR, only the density", true, {{"density", "9"}},
-         {"open", "set density=9", "check density", "do demo_logic_area", "open", "held do save_param",
-          "sleep 1000", "check density", "close", "do reset_printer"}},
+         {"open", "set density=9", "check density", "held do demo_logic_area", "check density", "close", "open",
+          "held do save_param", "sleep 1000", "check density", "close", "do reset_printer"}},
         {"QX, silent", false, {}, {}},
         {"QX, only the version", false, {{"version", "1.00.12"}}, {}},
         {"QX, only the speed", false, {{"speed", "3"}},
