@@ -257,13 +257,6 @@ bool CmdDo(const QByteArray& key)
     return DoBool(BuildDoCommand(key), true);
 }
 
-bool CmdDoSent(const QByteArray& key)
-{
-    const bool writeFailed = CmdDo(key);
-    // The last result holds the write's code, or the open's when the open failed.
-    return !writeFailed && g_lastResult.load() == 0;
-}
-
 TCmdDoOutcome CmdDoQuiet(const QByteArray& key)
 {
     TCmdDoOutcome out;
@@ -450,8 +443,7 @@ bool CmdAnswersWithin(const QByteArray& request, uint32_t waitMs)
 bool CmdAnswersOnNewConnection(const QByteArray& request, uint32_t waitMs)
 {
     EnsurePrinterObject();
-    const int code = PrtOpenPort(GetCurrentPortString());
-    g_lastResult.store(code);
+    const int32_t code = CmdOpenPortQuiet();
     const bool answered = (code == 0 || code == prt::sdk::PRT_ALREADY_OPEN) && CmdAnswersWithin(request, waitMs);
     CmdClosePort();
     return answered;

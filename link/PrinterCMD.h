@@ -95,10 +95,6 @@ void CmdClosePortIfOpen();
 // Boolean do-commands: true when a write failed (or the input was refused); false when
 // written or when the open failed.
 bool CmdDo(const QByteArray& key);
-// do KEY as CmdDo sends it (opens, writes, closes): true only when the command went out.
-// CmdDo answers "not failed" also when its open failed (its own box has told the operator
-// why); here the open's code counts too.
-bool CmdDoSent(const QByteArray& key);
 // How a do command on its own connection went: code 0 when it went out; otherwise the
 // code of the open that failed (openFailed) or of the write.
 struct TCmdDoOutcome {
