@@ -776,15 +776,16 @@ void TDLFileFormBase::DirectImagePath()
 void TDLFileFormBase::DirectTemplatePath(const QByteArray& file)
 {
     directBusy_ = true;
-    StartDirect(TsplTemplateDownload(storedName_, file), TDLDirectEnd::WaitDrain);
+    StartDirect(TsplTemplateDownload(storedName_, file), TDLDirectEnd::WaitDrain,
+                TsplTemplateDownloadCancelled(storedName_));
 }
 
-void TDLFileFormBase::StartDirect(const QByteArray& bytes, TDLDirectEnd end)
+void TDLFileFormBase::StartDirect(const QByteArray& bytes, TDLDirectEnd end, const QByteArray& cancelTail)
 {
     // The command and the file go out in slices on the sender; the window stays usable and
     // nothing else uses the port until the sender has ended.
     directType_ = cmbFileType->currentIndex();
-    const TDLOptions o = DLFileDirectOptions(end);
+    const TDLOptions o = DLFileDirectOptions(end, cancelTail);
     ShowProgress(PacketCount(bytes.size(), o.packetSize, o.countRule));
     SetPortControlsEnabled(false);
     if (!sender_->Start(bytes, o)) {
@@ -819,7 +820,9 @@ void TDLFileFormBase::OnDirectEnded(int result)
         HideProgress();
         directBusy_ = false;
         SetRunning(false);
-        DLInfo("FormDLFile_DirectCancelled");
+        // a template cut short is ended and deleted (the sender's cancel tail); a picture's
+        // download command counts its bytes, and the printer may wait for the rest
+        DLInfo(directType_ == 0 ? "FormDLFile_DirectCancelled" : "FormDLFile_DirectCancelledRemoved");
         break;
     default:
         DLStored().directPortFlag = 0;

@@ -132,7 +132,8 @@ private:
     void ApplySpace(const QString& used, const QString& remaining);
     void ShowProgress(int count);
     void StartPacketPath();
-    void StartDirect(const QByteArray& bytes, prt::dl::TDLDirectEnd end);
+    // cancelTail: what ends the printer's download command when a cancel cuts it short
+    void StartDirect(const QByteArray& bytes, prt::dl::TDLDirectEnd end, const QByteArray& cancelTail = {});
     void OnDirectEnded(int result);
     void ListAfterDirect();
     void DirectImagePath();

@@ -113,10 +113,11 @@ TDLOptions DLFilePacketOptions(bool zr, int fileType, bool ram, const QString& t
     return o;
 }
 
-TDLOptions DLFileDirectOptions(TDLDirectEnd end)
+TDLOptions DLFileDirectOptions(TDLDirectEnd end, const QByteArray& cancelTail)
 {
     TDLOptions o;
     o.rawSlices = true;
+    o.cancelTail = cancelTail;
     o.sliceWritesChecked = true;
     o.countRule = TDLCountRule::Ceil;
     o.packetSize = kDirectFileSliceSize;
@@ -128,10 +129,10 @@ TDLOptions DLFileDirectOptions(TDLDirectEnd end)
         return o;
     const bool wait = end == TDLDirectEnd::WaitDrain;
     o.afterTransfer = [wait](TDLThread& sender, TDLPort& port) {
+        // Every byte went out: a cancel now only ends the wait early, and the download
+        // ends as it would have.
         if (wait)
             sender.Sleep(2000, true);
-        if (sender.IsCancelled())
-            return false;  // ends as cancelled
         uint8_t drop[512];
         uint32_t got = 0;
         port.Read(drop, sizeof drop, &got);

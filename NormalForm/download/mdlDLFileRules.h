@@ -60,8 +60,10 @@ enum class TDLDirectEnd {
 };
 // The options of a direct download: the command bytes as raw slices, each write checked,
 // the port left open after the last one (the window lists and reads the space on it), the
-// guarded close after a failure or a cancel. A cancel during the wait ends as cancelled.
-TDLOptions DLFileDirectOptions(TDLDirectEnd end);
+// guarded close after a failure or a cancel. A cancel once every byte went out only ends
+// the wait early.
+// cancelTail: what goes out when a cancel stops the slices part way (TDLOptions).
+TDLOptions DLFileDirectOptions(TDLDirectEnd end, const QByteArray& cancelTail = {});
 
 // The ZR window's print start position: no double quote and no control character.
 bool IsPrintPositionText(const QString& text);

@@ -266,9 +266,18 @@ QByteArray TsplRunCommand(const QString& name)
     return "RUN \"" + name.toLatin1() + "\"\r\n";
 }
 
+namespace {
+const QByteArray kTemplateEnd = QByteArrayLiteral("\r\nEOP\r\n");
+} // namespace
+
 QByteArray TsplTemplateDownload(const QString& name, const QByteArray& file)
 {
-    return "DOWNLOAD E,\"" + name.toLatin1() + "\"\r\n" + file + "\r\nEOP\r\n";
+    return "DOWNLOAD E,\"" + name.toLatin1() + "\"\r\n" + file + kTemplateEnd;
+}
+
+QByteArray TsplTemplateDownloadCancelled(const QString& name)
+{
+    return kTemplateEnd + TsplKillCommand(name).toLatin1() + "\r\n";
 }
 
 // ---- names -------------------------------------------------------------------------------------

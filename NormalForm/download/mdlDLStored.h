@@ -94,6 +94,9 @@ QByteArray TsplPrintImageCommand(const QString& name, const QString& widthMm, co
 QByteArray TsplRunCommand(const QString& name);  // RUN "name" CR LF
 // DOWNLOAD E,"name" CR LF, the file, CR LF EOP CR LF.
 QByteArray TsplTemplateDownload(const QString& name, const QByteArray& file);
+// What ends a template download cut short by a cancel: CR LF EOP CR LF (the printer takes
+// commands again), then KILL E,"name" CR LF (the part it stored is deleted).
+QByteArray TsplTemplateDownloadCancelled(const QString& name);
 
 // ---- names -------------------------------------------------------------------------------------
 // The name a chosen file is stored under: the name up to its last dot (the whole name

@@ -190,6 +190,8 @@ TDLResult TDLThread::Transfer()
     qint64 offset = 0;
     for (int index = 0; index < toSend;) {
         if (cancel_.load() != 0) {
+            if (o.rawSlices && index > 0 && !o.cancelTail.isEmpty())
+                port.Write(o.cancelTail);
             port.ClosePort(o.closeOnCancel);
             return TDLResult::Cancelled;
         }

@@ -105,6 +105,10 @@ struct TDLOptions {
     bool atLeastOnePacket = false;  // an empty payload still sends one packet of length 0
     bool rawSlices = false;         // plain slices of packetSize bytes: no framing, no reply
     bool sliceWritesChecked = false;  // a slice that cannot be written ends with WriteFailed
+    // Raw slices: written (unchecked) before the port closes when a cancel stops the slices
+    // after some went out (say, the end of a printer command cut short, so that the printer
+    // takes what follows as commands again).
+    QByteArray cancelTail;
     TDLReplyRule replyRule = TDLReplyRule::Strict;
     uint32_t waitAfterFirstPacketMs = 200;
     uint32_t waitAfterPacketMs = 200;

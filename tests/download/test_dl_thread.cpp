@@ -33,6 +33,8 @@ public:
     QStringList calls;
     std::map<QByteArray, QString> values;
     std::function<void()> onPacket;                        // called after each packet write
+    std::function<void(int writes)> onWrite;               // after each other write (the count)
+    QList<QByteArray> written;                             // those writes' bytes
     std::mutex m;
 
     int Write(const QByteArray& bytes) override
@@ -50,6 +52,9 @@ public:
         }
         calls << QStringLiteral("write %1").arg(QString::fromLatin1(bytes.left(8).toHex()));
         last_ = bytes;
+        written << bytes;
+        if (onWrite)
+            onWrite(int(written.size()));
         return 0;
     }
     int ReadRetry(uint8_t* buffer, uint32_t length, uint32_t* count, uint32_t waitMs, int tries) override
@@ -402,6 +407,44 @@ TEST(DlThread, RawSlicesWithoutFramingOrReplies)
     EXPECT_EQ(port->calls.filter("read").size(), 0);
     EXPECT_EQ(ev.listed, QStringList{"fonts:A.TTF"});
     EXPECT_EQ(ev.progress.back(), std::make_pair(3, 3));
+}
+
+// A cancel that cuts raw slices short sends the tail that ends the printer's command, then
+// closes; slices that all went out, or a cancel before the first, send no tail.
+TEST(DlThread, ACancelAfterSomeRawSlicesSendsTheTail)
+{
+    const struct {
+        const char* what;
+        int cancelAfter;  // slices written when the operator cancels (-1: never)
+        QList<QByteArray> wire;
+        TDLResult result;
+    } cases[] = {
+        {"cancelled after two slices", 2, {"aaaa", "aaaa", "TAIL"}, TDLResult::Cancelled},
+        {"not cancelled", -1, {"aaaa", "aaaa", "aaaa", "aa"}, TDLResult::Success},
+        {"cancelled with the last slice out", 4, {"aaaa", "aaaa", "aaaa", "aa"}, TDLResult::Success},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto port = std::make_shared<FakePort>();
+        TDLThread t(nullptr, port);
+        TDLOptions o;
+        o.rawSlices = true;
+        o.packetSize = 4;
+        o.countRule = TDLCountRule::Ceil;
+        o.waitAfterLastMs = 0;
+        o.cancelTail = "TAIL";
+        o.closeOnCancel = TDLPort::Close::IfOpen;
+        port->onWrite = [&](int writes) {
+            if (writes == c.cancelAfter)
+                t.Cancel();
+        };
+        ASSERT_TRUE(t.Start(QByteArray(14, 'a'), o));
+        t.wait();
+        EXPECT_EQ(t.Result(), c.result);
+        EXPECT_EQ(port->written, c.wire);
+        ASSERT_FALSE(port->calls.isEmpty());
+        EXPECT_TRUE(port->calls.last().startsWith("close")) << "the tail goes before the close";
+    }
 }
 
 TEST(DlThread, SignalsReachTheOwnersThreadQueued)

@@ -857,7 +857,7 @@ TEST_F(DlWin, EveryKeyTheWindowsReadHasBothTexts)
         "FormDownloadFont_lblSelectFile", "FormDownloadFont_btnDownload", "FormDownloadFont_btnDownload1",
         "FormDownloadFont_lblProgressInfo", "FormDownloadFont_ErrIO", "FormParaSet_BQM_lblLanguage",
         "_E_IC_NotPicture", "_E_IC_Unreadable", "_E_IC_TooWide", "_E_IC_TooLarge", "_E_IC_TooTall",
-        "FormDLF_lblFontID", "FormDLFile_DirectCancelled",
+        "FormDLF_lblFontID", "FormDLFile_DirectCancelled", "FormDLFile_DirectCancelledRemoved",
     };
     for (const char* file : {"UtilityForLabelLanguage.ini", "UtilityForMobileLanguage.ini"}) {
         for (const char* section : {"1033", "2052"}) {
@@ -1198,4 +1198,31 @@ TEST_F(DlWin, DirectDownloadsSendTheSameBytesAndWaitsFromTheSender)
         }
         f.close();
     }
+}
+
+// A cancel once a direct template has gone out whole (during the printer's time to store
+// it) cuts nothing short: the download ends as it would have, and says so.
+TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutEndsTheDownloadAsDone)
+{
+    prog.SetOemCo("Label_Channel");
+    Select(GetModelName_V64());
+    SimSetValue(printer, "ppl", "tsc");
+    TfrmDLFile f;
+    f.show();
+    f.cmbFileType->setCurrentIndex(1);
+    f.cmbFileTypeChange();
+    nextFile = File("form.prn", "SIZE 40 mm,30 mm\r\n");
+    f.Button7Click();
+    boxes.clear();
+    printer.clearReceived();
+    prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
+        if (ms == 2000)
+            f.Sender().Cancel();  // the operator's click, while the printer stores the file
+    });
+    f.btnDLFileClick();
+    f.WaitForSender();
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    EXPECT_FALSE(printer.received().contains("KILL"));
+    EXPECT_TRUE(WaitFor([&] { return printer.received().contains("~!F\r\n"); })) << "the listing follows";
+    f.close();
 }

@@ -188,10 +188,14 @@ TEST_F(PacedSerial, DirectDownloadsCanBeCancelledAndClosed)
         QByteArray head;    // the download command the printer gets once
         qsizetype whole;    // bytes of the whole download
         int cancelAfterMs;  // the click that cancels, after this much of the download
+        QByteArray tail;    // what ends the cut download (a template: ended, then deleted)
+        const char* box;    // what a cancel says
     };
     const Case cases[] = {
-        {"template", 1, File("form.prn", form), "DOWNLOAD E,\"form.BAS\"\r\n", 23 + form.size() + 7, 3000},
-        {"image", 0, Picture("big.png", 800, 300), "DOWNLOAD E,\"big.BMP\",", 30000 + 62 + 26, 1000},
+        {"template", 1, File("form.prn", form), "DOWNLOAD E,\"form.BAS\"\r\n", 23 + form.size() + 7, 3000,
+         "\r\nEOP\r\nKILL E,\"form.BAS\"\r\n", "FormDLFile_DirectCancelledRemoved"},
+        {"image", 0, Picture("big.png", 800, 300), "DOWNLOAD E,\"big.BMP\",", 30000 + 62 + 26, 1000, {},
+         "FormDLFile_DirectCancelled"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +251,7 @@ TEST_F(PacedSerial, DirectDownloadsCanBeCancelledAndClosed)
                 // well under the download's own line time
                 ASSERT_TRUE(RunUntil([&] { return !f->IsDirectBusy(); }, 10000));
                 Took("direct download: cancel took effect", stop);
-                EXPECT_EQ(boxes.texts(), QStringList{T("FormDLFile_DirectCancelled")});
+                EXPECT_EQ(boxes.texts(), QStringList{T(c.box)});
                 EXPECT_EQ(f->btnDLFile->text(), T("msgDL"));
                 EXPECT_FALSE(f->ProgressBar2->isVisible());
                 EXPECT_TRUE(f->Button7->isEnabled() && f->btnGetAllImage->isEnabled() && f->cmbFileType->isEnabled());
@@ -266,9 +270,18 @@ TEST_F(PacedSerial, DirectDownloadsCanBeCancelledAndClosed)
             EXPECT_EQ(got.count(c.head), 1) << "one download";
             EXPECT_TRUE(got.startsWith(c.head) || got.contains(c.head));
             EXPECT_LT(got.size(), c.whole);
-            EXPECT_FALSE(got.contains("\r\nEOP\r\n"));
-            // the printer waits for the rest of the cut download: start it afresh
-            printer.noteConnection();
+            if (c.tail.isEmpty()) {
+                EXPECT_FALSE(got.contains("\r\nEOP\r\n"));
+                // the printer waits for the rest of the cut download: start it afresh
+                printer.noteConnection();
+            } else {
+                // the cut template is ended where it was cut and deleted: the printer takes
+                // commands again and keeps nothing of it
+                EXPECT_TRUE(got.endsWith(c.tail)) << got.right(60).toStdString();
+                EXPECT_EQ(got.count("EOP"), 1);
+                for (const SimStoredFile& stored : SimStoredFiles(printer))
+                    EXPECT_NE(stored.name, "form.BAS");
+            }
             PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
         }
     }
