@@ -130,13 +130,11 @@ void SimTcpServer::run()
         ::close(fd);
         if (in == 0 && !stopping_)
             printer_.noteSilentConnection();
-        if (linkRestartMs_ >= 0) {
-            // the printer is restarting: connects stay refused for the asked time
-            const int ms = linkRestartMs_;
-            linkRestartMs_ = -1;
-            if (WaitWake(wake_[0], ms) || !Relisten(listenFd_, bound))
-                break;
-        }
+        // the printer is restarting: connects stay refused for the asked time
+        const int restartMs = linkRestartMs_;
+        linkRestartMs_ = -1;
+        if (restartMs > 0 && (WaitWake(wake_[0], restartMs) || !Relisten(listenFd_, bound)))
+            break;
     }
 }
 
@@ -199,11 +197,11 @@ long long SimTcpServer::serve(int fd)
         if (late > 0 && !reply.isEmpty() && WaitWake(wake_[0], late))
             return inCount;
         linkRestartMs_ = printer_.takeLinkRestart();
-        if (linkRestartMs_ >= 0) {
-            // The printer restarts its link: from now on connects are refused (and those
-            // waiting to be accepted are reset); run() drops this connection.
+        // The printer restarts its link: run() drops this connection; for a time, connects
+        // are refused from now on (and those waiting to be accepted are reset). A restart
+        // of no time only drops the connection: the next connect is taken.
+        if (linkRestartMs_ > 0)
             ::shutdown(listenFd_, SHUT_RDWR);
-        }
         if (!SendReply(fd, wake_[0], f, ShapeReply(f, reply), true) || linkRestartMs_ >= 0)
             return inCount;
     }
