@@ -131,13 +131,7 @@ protected:
     }
     QString Picture(const QString& name, int w, int h)
     {
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        for (int y = 0; y < h; ++y)
-            img.setPixel(y % w, y, qRgb(0, 0, 0));
-        const QString path = prog.Root() + name;
-        EXPECT_TRUE(img.save(path, "PNG"));
-        return path;
+        return prt::test::WriteDiagonalPicture(prog.Root() + name, w, h);
     }
     QString File(const QString& name, const QByteArray& bytes)
     {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -46,6 +47,16 @@ void WriteTestFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
+}
+
+QString WriteDiagonalPicture(const QString& path, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < h; ++y)
+        img.setPixel(y % w, y, qRgb(0, 0, 0));
+    EXPECT_TRUE(img.save(path, "PNG")) << path.toStdString();
+    return path;
 }
 
 QByteArray ReadTestFile(const QString& path)

@@ -59,6 +59,8 @@ private:
 void WriteTestFile(const QString& path, const QByteArray& bytes);
 // The file's bytes, empty when it cannot be read.
 QByteArray ReadTestFile(const QString& path);
+// Saves a white w x h PNG with a black diagonal (one dot a row) at path; returns the path.
+QString WriteDiagonalPicture(const QString& path, int w, int h);
 
 // A private program folder (with files/), user data folder, config folder and developer
 // root, set through the environment for the lifetime of the object, so a test never
