@@ -110,6 +110,42 @@ private:
     qsizetype n_;
 };
 
+// The pixel data of a run-length BMP (RLE8 with 8 bits a pixel, RLE4 with 4) is pairs of
+// bytes: a count and a value (that many pixels), or 0 and an escape: 0 end of line, 1 end
+// of bitmap, 2 a delta (two bytes: right and up), n >= 3 that many pixels as they stand
+// (n bytes, or n/2 rounded up for RLE4, padded to an even count). The data ends at the end
+// of bitmap, or once the end-of-line and delta escapes have passed its last row; data that
+// runs out before either is a cut file (the reader keeps what it got and says nothing).
+bool RunLengthCut(const TBytes& b, qint64 at, qint64 height, uint32_t bits)
+{
+    qint64 row = 0;
+    while (row < height) {
+        uint32_t count = 0, value = 0;
+        if (!b.U8(at, count) || !b.U8(at + 1, value))
+            return true;
+        at += 2;
+        if (count > 0)
+            continue;
+        if (value == 0) {
+            ++row;
+        } else if (value == 1) {
+            return false;
+        } else if (value == 2) {
+            uint32_t right = 0, up = 0;
+            if (!b.U8(at, right) || !b.U8(at + 1, up))
+                return true;
+            at += 2;
+            row += up;
+        } else {
+            const qint64 bytes = bits == 8 ? qint64(value) : (qint64(value) + 1) / 2;
+            if (!b.Has(at, bytes))
+                return true;
+            at += bytes + (bytes & 1);  // the padding byte may be missing at the very end
+        }
+    }
+    return false;
+}
+
 // BMP: file header of 14 bytes (the offset of the pixel data at 10), then the
 // information header: its size (u32), then for the sizes 40, 64, 108 and 124 an int32
 // width and height, u16 planes and bits per pixel, u32 compression, and at 46 the number
@@ -148,7 +184,8 @@ void ReadBmpHead(const TBytes& b, TPictureHead& h)
         return;
     }
     const bool uncompressed = compression == 0 || (compression == 3 && (bits == 16 || bits == 32));
-    if (!uncompressed || h.width <= 0 || h.height <= 0
+    const bool runLength = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    if (!(uncompressed || runLength) || h.width <= 0 || h.height <= 0
         || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
         return;
     qint64 headers = 14 + qint64(infoSize);
@@ -157,6 +194,10 @@ void ReadBmpHead(const TBytes& b, TPictureHead& h)
     if (bits <= 8)
         headers += qint64(colours ? colours : 1u << bits) * (infoSize == 12 ? 3 : 4);
     const qint64 first = std::max<qint64>(int32_t(offset), headers);
+    if (runLength) {
+        h.pixelsCut = first > b.size() || RunLengthCut(b, first, h.height, bits);
+        return;
+    }
     const qint64 rowBytes = (h.width * bits + 31) / 32 * 4;
     h.pixelsCut = first > b.size() || h.height > (b.size() - first) / rowBytes;
 }

@@ -27,8 +27,9 @@ struct TPictureHead {
     // Zero or negative values are what the head holds (no picture can have them).
     qint64 width = 0;
     qint64 height = 0;
-    // An uncompressed BMP whose pixel data ends before the last row its head states (a
-    // copy cut short): the reader would hand back rows it never read.
+    // A BMP whose pixel data ends before the last row its head states (a copy cut short):
+    // uncompressed rows missing, or run-length data that runs out before its end-of-bitmap
+    // escape or its last row. The reader would hand back rows it never read.
     bool pixelsCut = false;
 };
 // Reads only within the bytes (any length, any content). readerFormat: the format the

@@ -403,26 +403,26 @@ TEST_F(DlWin, APictureStoredTopDownIsDownloaded)
 
 TEST_F(DlWin, PixelsARunLengthPictureLeavesUnwrittenGoOutAsNoDots)
 {
-    // 16 x 16, RLE8, palette 0 black, 1 white: rows black, white, black, white from the
-    // bottom, then the bytes end (12 rows never written); and a white bottom row ended by
-    // the end-of-bitmap escape (15 rows never written)
-    const QString cut = File("cut.bmp", Hex("424d80000000000000003e0000002800000010000000100000000100080001000000"
-                                            "420000000000000000000000020000000000000000000000ffffff00"
-                                            "10000000100100001000000010010000"));
+    // 16 x 16, RLE8, palette 0 black, 1 white: a white bottom row ended by the
+    // end-of-bitmap escape (15 rows never written); and rows black, white, black, white
+    // from the bottom, then the bytes end (a copy cut short: refused, nothing sent)
     const QString endedEarly = File("ended.bmp", Hex("424d44000000000000003e000000280000001000000010000000010008000100"
                                                      "0000060000000000000000000000020000000000000000000000ffffff00"
                                                      "100100000001"));
+    const QString cut = File("cut.bmp", Hex("424d80000000000000003e0000002800000010000000100000000100080001000000"
+                                            "420000000000000000000000020000000000000000000000ffffff00"
+                                            "10000000100100001000000010010000"));
     // form A: R = 2, two bands, top row first, a set bit is a dot
     struct Case {
         QString path;
-        std::string payload;
+        QString box;
+        std::string payload;  // empty: nothing stored
     } cases[] = {
-        {cut, "02 00 02 00"
-              " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"   // rows 0 to 7
-              " 00 00 00 00 00 00 00 00 00 00 FF FF 00 00 FF FF"},  // rows 8 to 15
-        {endedEarly, "02 00 02 00"
-                     " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-                     " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {endedEarly, T("_DownloadSuccess"),
+         "02 00 02 00"
+         " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+         " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {cut, T("_E_IC_Unreadable"), ""},
     };
     TfrmDLFile f;
     f.show();
@@ -433,8 +433,12 @@ TEST_F(DlWin, PixelsARunLengthPictureLeavesUnwrittenGoOutAsNoDots)
         f.txtFilePath->setText(c.path);
         f.btnDLFileClick();
         f.WaitForSender();
-        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        EXPECT_EQ(boxes.texts(), QStringList{c.box});
         const auto files = SimStoredFiles(printer);
+        if (c.payload.empty()) {
+            EXPECT_TRUE(files.empty());
+            continue;
+        }
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(ToHex(files[0].data), c.payload);
     }

@@ -300,11 +300,6 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
          prt::test::Hex("424d44000000000000003e0000002800000010000000100000000100080001000000060000000000000000000000"
                         "020000000000000000000000ffffff00100100000001"),
          QStringList(16, white)},
-        // rows black, white, black, white from the bottom, then the bytes end
-        {"cut.bmp",
-         prt::test::Hex("424d80000000000000003e0000002800000010000000100000000100080001000000420000000000000000000000"
-                        "020000000000000000000000ffffff0010000000100100001000000010010000"),
-         QStringList(12, white) << white << black << white << black},
         // 4 black, a delta 8 to the right, 4 black, end of line, a delta 13 rows up,
         // a black row, end of bitmap
         {"delta.bmp", RunLengthBmp16(8, prt::test::Hex("0400 00020800 0400 0000 0002000D 1000 0001")),
@@ -312,9 +307,9 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
         // RLE4: 8 black and end of line; 4 pixels as they stand (0 1 1 0); end of bitmap
         {"rle4-ended-early.bmp", RunLengthBmp16(4, prt::test::Hex("0800 0000 00040110 0001")),
          QStringList(14, white) << "#..#............" << "########........"},
-        // RLE4: a black row, end of line, 6 black, then the bytes end
-        {"rle4-cut.bmp", RunLengthBmp16(4, prt::test::Hex("1000 0000 0600")),
-         QStringList(14, white) << "######.........." << black},
+        // every row ended by its end of line, no end of bitmap: whole
+        {"rows-ended.bmp", RunLengthBmp16(8, QByteArray("\x10\x00\x00\x00", 4).repeated(16)),
+         QStringList(16, black)},
         // not run-length: a whole 16 x 2 1-bit picture whose palette begins with white
         {"mono-white-first.bmp",
          prt::test::Hex("424d46000000000000003e000000280000001000000002000000010001000000000008000000"
@@ -343,6 +338,30 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
         }
     }
     EXPECT_TRUE(rec.calls().empty());
+    // Run-length data that runs out before its end of bitmap and before its last row is a
+    // copy cut short: refused as damaged, as a cut uncompressed BMP is.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cut[] = {
+        // rows black, white, black, white from the bottom, then the bytes end
+        {"cut.bmp",
+         prt::test::Hex("424d80000000000000003e0000002800000010000000100000000100080001000000420000000000000000000000"
+                        "020000000000000000000000ffffff0010000000100100001000000010010000")},
+        {"rle4-cut.bmp", RunLengthBmp16(4, prt::test::Hex("1000 0000 0600"))},
+        {"cut-in-absolute.bmp", RunLengthBmp16(8, prt::test::Hex("0005 0101"))},
+        {"cut-in-delta.bmp", RunLengthBmp16(8, prt::test::Hex("0400 0002 08"))},
+        {"cut-after-a-count.bmp", RunLengthBmp16(4, prt::test::Hex("1000 0000 06"))},
+        {"no-pixel-data.bmp", RunLengthBmp16(8, QByteArray())},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path(c.name), c.bytes);
+        rec.clear();
+        EXPECT_FALSE(ConvertImageToMonoBmp(path(c.name), path("out.bmp"), 1.0f));
+        ASSERT_EQ(rec.calls().size(), 1u);
+        EXPECT_EQ(rec.calls()[0].text, "Picture data damaged");
+    }
 }
 
 TEST_F(PubFuncTest, MonoBitmapThresholdCapitalsAndRepeatedPixels)
