@@ -3,6 +3,7 @@
 #include "PrtTexts.h"
 #include "mdlGlobalVar.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -513,10 +514,70 @@ TPictureSource InspectPicture(const QString& path, double scale)
     return s;
 }
 
+namespace {
+
+// The GIF reader fills the screen around a first frame smaller than it with the background
+// colour before it has read that frame's own colour table, yet takes the colour from that
+// table: from memory nothing has written yet. For a file whose first frame has its own
+// table (and whose screen names a background), that table is made the file's global one
+// (the frame's colours stay what they are) and the background its lightest colour, so the
+// pixels the frame leaves unwritten print as no dots, the same on every run. Empty for
+// every other file (read as it stands).
+QByteArray GifWithSteadyBackground(const QByteArray& in)
+{
+    const auto u8 = [&in](qsizetype at) { return uint8_t(in.at(at)); };
+    const auto tableBytes = [](uint8_t flags) { return 3 * (qsizetype(2) << (flags & 7)); };
+    if (in.size() < 13 || !(u8(10) & 0x80))
+        return {};
+    const qsizetype blocks = 13 + tableBytes(u8(10));
+    qsizetype at = blocks;
+    while (at < in.size() && u8(at) == 0x21) {  // extensions: a label, then sub-blocks
+        at += 2;
+        while (at < in.size() && u8(at) != 0)
+            at += 1 + u8(at);
+        ++at;
+    }
+    if (at + 10 > in.size() || u8(at) != 0x2C || !(u8(at + 9) & 0x80))
+        return {};
+    const uint8_t flags = u8(at + 9);
+    const qsizetype tableAt = at + 10, count = tableBytes(flags);
+    if (tableAt + count > in.size())
+        return {};  // cut inside the frame's table: the reader finds no frame
+    int lightest = 0, most = -1;
+    for (int i = 0; i < count / 3; ++i) {
+        const int sum = u8(tableAt + 3 * i) + u8(tableAt + 3 * i + 1) + u8(tableAt + 3 * i + 2);
+        if (sum > most) {
+            most = sum;
+            lightest = i;
+        }
+    }
+    QByteArray out = in.left(13);
+    out[10] = char((u8(10) & 0xF8) | (flags & 0x07));  // the table's size
+    out[11] = char(lightest);
+    out += in.mid(tableAt, count);
+    out += in.mid(blocks, at + 9 - blocks);  // the extensions and the frame's head
+    out += char(flags & 0x40);               // interlaced or not; no table of its own
+    out += in.mid(tableAt + count);
+    return out;
+}
+
+} // namespace
+
 QImage DecodePicture(const QString& path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    if (reader.format() == "gif") {
+        QFile f(path);
+        QByteArray steady = f.open(QIODevice::ReadOnly) ? GifWithSteadyBackground(f.readAll()) : QByteArray();
+        if (!steady.isEmpty()) {
+            QBuffer b(&steady);
+            b.open(QIODevice::ReadOnly);
+            QImageReader again(&b, "gif");
+            again.setAutoTransform(false);
+            return again.read();
+        }
+    }
     if (reader.format() != "bmp")
         return reader.read();
     // the size and format the BMP reader decodes to (a top-down BMP's height comes negative)

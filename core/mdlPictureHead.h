@@ -85,8 +85,11 @@ TPictureSource InspectPicture(const QString& path, double scale);
 // bytes cut short) or pass pixels over (end-of-line and delta escapes), and the BMP
 // reader leaves such pixels as the memory it was given held them. A BMP is therefore
 // decoded into an image filled first, and where that fill is left, once more into an
-// image filled otherwise: a pixel that differs between the two was never written. Null
-// when the picture does not decode.
+// image filled otherwise: a pixel that differs between the two was never written. The
+// GIF reader fills the screen around a smaller first frame that has a colour table of its
+// own with a colour it takes from that table before reading it: such a file is read with
+// that table as its global one and its lightest colour as the background. Null when the
+// picture does not decode.
 QImage DecodePicture(const QString& path);
 // The language text of a refusal that is about the size: "_E_IC_TooLarge" with the
 // stored size, "_E_IC_TooTall" with the scaled height and kMonoBmpMaxSide; empty for

@@ -244,7 +244,7 @@ namespace {
 void DirtyFreedHeap(uint8_t fill)
 {
     std::vector<void*> blocks;
-    for (size_t size : {size_t(256), size_t(1024), size_t(4096)})
+    for (size_t size : {size_t(16), size_t(32), size_t(64), size_t(256), size_t(1024), size_t(4096)})
         for (int i = 0; i < 64; ++i) {
             void* p = std::malloc(size);
             std::memset(p, fill, size);
@@ -362,6 +362,37 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
         ASSERT_EQ(rec.calls().size(), 1u);
         EXPECT_EQ(rec.calls()[0].text, "Picture data damaged");
     }
+}
+
+// A GIF whose first frame is smaller than its screen and has a colour table of its own:
+// the screen around the frame prints as no dots, whatever the memory held before; the
+// frame's own pixels keep their colours.
+TEST_F(PubFuncTest, MonoBitmapOfAGifFrameSmallerThanItsScreenPrintsTheRestAsNoDots)
+{
+    // 4 x 4 screen, global table black and white, background 0 (black); a 2 x 2 frame at
+    // (1, 1) with its own table black and white, all four pixels 0 (black), LZW minimum
+    // code size 2: clear, 0, 0, 0, 0, end
+    const QByteArray gif = prt::test::Hex("474946383961 0400 0400 80 00 00 000000 ffffff"
+                                          "2c 0100 0100 0200 0200 80 000000 ffffff"
+                                          "02 03 040005 00 3b");
+    // the same with an interlaced frame whose table lists white first, pixels 1 (black)
+    const QByteArray interlaced = prt::test::Hex("474946383961 0400 0400 80 00 00 000000 ffffff"
+                                                 "2c 0100 0100 0200 0200 c0 ffffff 000000"
+                                                 "02 03 4c1205 00 3b");
+    const QStringList rows{"....", ".##.", ".##.", "...."};
+    prt::test::MsgBoxRecorder rec;
+    for (const auto& [name, bytes] : {std::pair{"frame.gif", gif}, std::pair{"interlaced.gif", interlaced}}) {
+        SCOPED_TRACE(name);
+        WriteAll(path(name), bytes);
+        for (const int fill : {-1, 0x00, 0x01, 0xFF, 0xAA}) {
+            SCOPED_TRACE(fill);
+            if (fill >= 0)
+                DirtyFreedHeap(uint8_t(fill));
+            ASSERT_TRUE(ConvertImageToMonoBmp(path(name), path("out.bmp"), 1.0f));
+            EXPECT_EQ(RowsOf(path("out.bmp")), rows.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+    EXPECT_TRUE(rec.calls().empty());
 }
 
 TEST_F(PubFuncTest, MonoBitmapThresholdCapitalsAndRepeatedPixels)
