@@ -449,6 +449,9 @@ TEST_F(DlWin, CancelStopsTheSenderAndNoNewStartBeforeItEnded)
 {
     TfrmDLFile f;
     f.show();
+    // the printer answers late; the sender waits as it does for a printer (the handshake's
+    // answer has its 100 ms), so only the packets are slowed, not the handshake refused
+    prt::dl::SetDLSleeperForTests({});
     SimFaults faults;
     faults.replyDelayMs = 40;
     printer.setFaults(faults);
@@ -538,6 +541,7 @@ TEST_F(DlWin, ClosingDuringATransferCancelsAndJoins)
 {
     auto* f = new TfrmDLFile;
     f->show();
+    prt::dl::SetDLSleeperForTests({});  // real waits: the late answers slow the packets only
     SimFaults faults;
     faults.replyDelayMs = 30;
     printer.setFaults(faults);
