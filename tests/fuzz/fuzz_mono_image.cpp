@@ -19,6 +19,7 @@
 //    bitmap, or the same refusal.
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
+#include "HeapFill.h"
 #include "PrtMsgBox.h"
 #include "PrtTexts.h"
 #include "mdlPictureHead.h"
@@ -67,18 +68,8 @@ auto WithHeapFilled(int fill, F f)
 {
     static const bool hooked = __sanitizer_install_malloc_and_free_hooks
                                && __sanitizer_install_malloc_and_free_hooks(FillNewBlock, OnFree) != 0;  // both hooks or none
-    if (!hooked) {
-        std::vector<void*> blocks;
-        for (size_t size : {size_t(256), size_t(1024), size_t(4096), size_t(65536)})
-            for (int i = 0; i < 16; ++i) {
-                void* p = std::malloc(size);
-                std::memset(p, fill, size);
-                asm volatile("" : : "r"(p) : "memory");  // the stores stay
-                blocks.push_back(p);
-            }
-        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-            std::free(*it);
-    }
+    if (!hooked)
+        prt::test::DirtyFreedHeap(uint8_t(fill));
     gHeapFill = fill;
     auto result = f();
     gHeapFill = -1;

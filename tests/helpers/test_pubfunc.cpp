@@ -1,6 +1,7 @@
 // The shared helper module: pictures, printer list file, numbers, file names, option
 // file, text files, window font.
 #include "FileSizeLimit.h"
+#include "HeapFill.h"
 #include "PrtIni.h"
 #include "PrtPorts.h"
 #include "PrtTexts.h"
@@ -239,21 +240,7 @@ TEST_F(PubFuncTest, MonoBitmapFromATopDownBmp)
 
 namespace {
 
-// Leaves freed heap blocks of the sizes a small picture's decoding asks for holding
-// `fill`, so a pixel a decoder never writes shows what the memory held before.
-void DirtyFreedHeap(uint8_t fill)
-{
-    std::vector<void*> blocks;
-    for (size_t size : {size_t(16), size_t(32), size_t(64), size_t(256), size_t(1024), size_t(4096)})
-        for (int i = 0; i < 64; ++i) {
-            void* p = std::malloc(size);
-            std::memset(p, fill, size);
-            asm volatile("" : : "r"(p) : "memory");  // the stores stay
-            blocks.push_back(p);
-        }
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-        std::free(*it);
-}
+using prt::test::DirtyFreedHeap;
 
 // A 16 x 16 BMP compressed with RLE8 (bits 8) or RLE4 (bits 4), palette 0 black, 1 white,
 // with the given run-length data.

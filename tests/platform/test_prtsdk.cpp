@@ -624,6 +624,21 @@ bool ShowsAllButTheHidden(pid_t pid)
     return pid != g_hiddenPid.load();
 }
 
+// A lock folder of the test's own for one scope (put back however the test ends).
+class ScopedLockDir {
+public:
+    ScopedLockDir() : old_(SetSerialLockDir(dir_.path())) {}
+    ~ScopedLockDir() { SetSerialLockDir(old_); }
+    ScopedLockDir(const ScopedLockDir&) = delete;
+    ScopedLockDir& operator=(const ScopedLockDir&) = delete;
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString old_;
+};
+
 // Sets serial line seams for one scope.
 class ScopedLineSeams {
 public:
@@ -665,8 +680,7 @@ TEST(SdkCom, ALineHeldByAnotherProgramIsRefused)
     SimPty pty(printer);
     ASSERT_TRUE(pty.ok());
     prt::test::ScopedEnv env("PRT_COM_DEVICE_6", pty.slavePath());
-    QTemporaryDir locks;
-    const QString oldDir = SetSerialLockDir(locks.path());
+    const ScopedLockDir locks;
     const QString number = QFileInfo(pty.slavePath()).fileName(); // /dev/pts/<number>
     const int32_t binaryPid1 = 1;
     struct Case { QString name; QByteArray content; bool hidden; int expect; };
@@ -692,7 +706,6 @@ TEST(SdkCom, ALineHeldByAnotherProgramIsRefused)
         EXPECT_EQ(o.open("COM6"), c.expect);
         QFile::remove(lock);
     }
-    SetSerialLockDir(oldDir);
 
     OtherProcess other(pty.slavePath());
     ASSERT_EQ(other.hold(), 0);
@@ -820,8 +833,7 @@ TEST(SdkCom, ALineMadeBySocatOpensWhileOtherHoldersStayRefused)
     ASSERT_TRUE(prt::test::WaitFor([&] { return QFileInfo::exists(link) && printer.connections() == 1; }))
         << "socat did not make its line";
     prt::test::ScopedEnv env("PRT_COM_DEVICE_12", link);
-    QTemporaryDir locks;
-    const QString oldDir = SetSerialLockDir(locks.path());
+    const ScopedLockDir locks;
 
     SdkObj o;
     ASSERT_EQ(o.open("COM12,BAUDRATE_115200"), PRT_OK);
@@ -847,7 +859,6 @@ TEST(SdkCom, ALineMadeBySocatOpensWhileOtherHoldersStayRefused)
     ASSERT_EQ(o.write("BYTES\r\n"), PRT_OK);
     EXPECT_TRUE(prt::test::WaitReceived(printer, 12));
     EXPECT_EQ(printer.received(), QByteArray("~!T\r\nBYTES\r\n"));
-    SetSerialLockDir(oldDir);
 }
 
 namespace {
@@ -866,8 +877,7 @@ TEST(SdkCom, ABluetoothLinkKeeperIsNoHolderButATerminalProgramIs)
     SimPty pty(printer);
     ASSERT_TRUE(pty.ok());
     prt::test::ScopedEnv env("PRT_COM_DEVICE_13", pty.slavePath());
-    QTemporaryDir locks;
-    const QString oldDir = SetSerialLockDir(locks.path());
+    const ScopedLockDir locks;
     const QString lockName = "LCK..pts_" + QFileInfo(pty.slavePath()).fileName();
 
     // The real device check: a pseudo-terminal is no RFCOMM line, and its read-only
@@ -901,7 +911,6 @@ TEST(SdkCom, ABluetoothLinkKeeperIsNoHolderButATerminalProgramIs)
         ASSERT_EQ(o.open("COM13"), PRT_OK) << "free again";
         ASSERT_EQ(o.close(), PRT_OK);
     }
-    SetSerialLockDir(oldDir);
 }
 
 // Lock files carry only the device's last name: the lock of dir1/ttyA (a live holder)
@@ -918,8 +927,7 @@ TEST(SdkCom, ALockFileCountsOnlyForTheLineItsProcessHolds)
     ASSERT_TRUE(QFile::link(pty1.slavePath(), a1) && QFile::link(pty2.slavePath(), a2));
     prt::test::ScopedEnv env1("PRT_COM_DEVICE_14", a1);
     prt::test::ScopedEnv env2("PRT_COM_DEVICE_15", a2);
-    QTemporaryDir locks;
-    const QString oldDir = SetSerialLockDir(locks.path());
+    const ScopedLockDir locks;
     OtherProcess minicom(a1);
     ASSERT_EQ(Hold(minicom, Holder::LockFile, locks.path(), "LCK..ttyA"), 0);
 
@@ -937,7 +945,6 @@ TEST(SdkCom, ALockFileCountsOnlyForTheLineItsProcessHolds)
     }
     minicom.release();
     EXPECT_EQ(o.open("COM14"), PRT_OK) << "its process shown without the line: a lock left behind";
-    SetSerialLockDir(oldDir);
 }
 
 // A program that holds the line exclusively (TIOCEXCL) where the /proc scan cannot see it

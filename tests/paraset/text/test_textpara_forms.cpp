@@ -276,6 +276,38 @@ protected:
         return out;
     }
 
+    // A Set whose link is cut (drops) or goes silent inside `command` after `bytes` of it,
+    // on the model's form read with the printer language `ppl`: the boxes it showed, the
+    // commands the printer took after the read, and whether the form stayed open.
+    struct CutSet {
+        std::vector<prt::MsgBoxCall> boxes;
+        QStringList sent;
+        bool cut = false;
+        bool formOpen = true;
+    };
+    CutSet SetWithLinkCut(const char* model, const char* ppl, const QByteArray& command, int bytes, bool drops)
+    {
+        CutSet out;
+        Select(model, model);
+        {
+            std::lock_guard l(printer.mutex());
+            ProtoState(printer)->values["ppl"] = ppl;
+        }
+        std::unique_ptr<TTextParaDialog> form = ShownForm(model);
+        EXPECT_TRUE(form->ReadCompleted());
+        const size_t before = SimTextLog(printer).size();
+        printer.cutLinkIn(command, bytes, drops);
+        prt::test::MsgBoxRecorder boxes;
+        form->findChild<QPushButton*>("btnSet")->click();
+        out.cut = printer.linkWasCut();
+        out.boxes = boxes.calls();
+        QThread::msleep(50);
+        out.sent = Commands(before);
+        out.formOpen = form->isVisible();
+        printer.cutLinkIn(QByteArray(), 0, false);
+        return out;
+    }
+
     mainwin::TempProgram p_;
     prt::SleepHook oldSleep_ = nullptr;
     SimPrinter printer;
@@ -617,27 +649,14 @@ TEST_F(TextParaForms, LinkLostDuringSetEndsInTheErrorBoxWithNothingAfter)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Select(k.model, k.model);
-        {
-            std::lock_guard l(printer.mutex());
-            ProtoState(printer)->values["ppl"] = k.ppl;
-        }
-        std::unique_ptr<TTextParaDialog> form = ShownForm(k.model);
-        ASSERT_TRUE(form->ReadCompleted());
-        const size_t before = SimTextLog(printer).size();
-        printer.cutLinkIn(k.command, k.bytes, k.drops);
-        prt::test::MsgBoxRecorder boxes;
-        form->findChild<QPushButton*>("btnSet")->click();
-        EXPECT_TRUE(printer.linkWasCut());
-        EXPECT_EQ(boxes.texts(), QStringList({kStoppedAnswering}));
-        for (const auto& box : boxes.calls())
-            EXPECT_EQ(box.flags, unsigned(prt::MB_ICONERROR_));
-        QThread::msleep(50);
-        const QStringList sent = Commands(before);
-        EXPECT_FALSE(sent.contains("do save_param")) << sent.join(" | ").toStdString();
-        EXPECT_FALSE(sent.contains("do reset_printer")) << sent.join(" | ").toStdString();
-        EXPECT_FALSE(form->isVisible()) << "the form ends as after a failed Set";
-        printer.cutLinkIn(QByteArray(), 0, false);
+        const CutSet r = SetWithLinkCut(k.model, k.ppl, k.command, k.bytes, k.drops);
+        EXPECT_TRUE(r.cut);
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].text, kStoppedAnswering);
+        EXPECT_EQ(r.boxes[0].flags, unsigned(prt::MB_ICONERROR_));
+        EXPECT_FALSE(r.sent.contains("do save_param")) << r.sent.join(" | ").toStdString();
+        EXPECT_FALSE(r.sent.contains("do reset_printer")) << r.sent.join(" | ").toStdString();
+        EXPECT_FALSE(r.formOpen) << "the form ends as after a failed Set";
     }
 }
 
@@ -660,23 +679,12 @@ TEST_F(TextParaForms, LogicAreaCutOrSilentEndsTheSetThere)
             for (const bool drops : {true, false}) {
                 SCOPED_TRACE(std::string(row.model) + ", " + std::to_string(bytes) + " bytes, " +
                              (drops ? "dropped" : "silent"));
-                Select(row.model, row.model);
-                {
-                    std::lock_guard l(printer.mutex());
-                    ProtoState(printer)->values["ppl"] = row.ppl;
-                }
-                std::unique_ptr<TTextParaDialog> form = ShownForm(row.model);
-                ASSERT_TRUE(form->ReadCompleted());
-                const size_t before = SimTextLog(printer).size();
-                printer.cutLinkIn(area, bytes, drops);
-                prt::test::MsgBoxRecorder boxes;
-                form->findChild<QPushButton*>("btnSet")->click();
-                EXPECT_TRUE(printer.linkWasCut());
-                EXPECT_EQ(boxes.texts(), QStringList({prt::LangText("_ParaSet_StoppedAnswering")}));
-                ASSERT_EQ(boxes.calls().size(), 1u);
-                EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONERROR_));
-                QThread::msleep(50);
-                const QStringList sent = Commands(before);
+                const CutSet r = SetWithLinkCut(row.model, row.ppl, area, bytes, drops);
+                EXPECT_TRUE(r.cut);
+                ASSERT_EQ(r.boxes.size(), 1u);
+                EXPECT_EQ(r.boxes[0].text, prt::LangText("_ParaSet_StoppedAnswering"));
+                EXPECT_EQ(r.boxes[0].flags, unsigned(prt::MB_ICONERROR_));
+                const QStringList& sent = r.sent;
                 ASSERT_FALSE(sent.isEmpty());
                 EXPECT_EQ(sent.last(), row.lastBefore) << sent.join(" | ").toStdString();
                 EXPECT_FALSE(sent.contains("do demo_logic_area"));
@@ -684,8 +692,7 @@ TEST_F(TextParaForms, LogicAreaCutOrSilentEndsTheSetThere)
                 EXPECT_FALSE(sent.contains("do save_param"));
                 EXPECT_FALSE(sent.contains("do reset_printer"));
                 EXPECT_TRUE(SimRawLines(printer).empty()) << "no tear-off line";
-                EXPECT_FALSE(form->isVisible()) << "the form ends as after a failed Set";
-                printer.cutLinkIn(QByteArray(), 0, false);
+                EXPECT_FALSE(r.formOpen) << "the form ends as after a failed Set";
             }
         }
     }
