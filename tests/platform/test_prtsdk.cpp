@@ -552,6 +552,10 @@ public:
                         result = errno;
                     if (fd >= 0)
                         held = fd;
+                } else if (c == 'm') {
+                    // A pseudo-terminal of its own: the master side kept open
+                    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+                    result = fd < 0 ? errno : (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) ? errno : 0;
                 } else if (held >= 0) {
                     ::ioctl(held, TIOCNXCL); // the flag would outlive the close on a pseudo-terminal
                     ::close(held);
@@ -582,6 +586,8 @@ public:
     int holdWithFlock() { return ask('f'); }
     int holdExclusive() { return ask('x'); }
     int holdReadOnly() { return ask('k'); }
+    // Opens a pseudo-terminal of its own and keeps its master side until it ends; 0 or the errno.
+    int holdOwnMaster() { return ask('m'); }
     void release() { ask('r'); }
     // Opens the device and closes it again; 0 or the open's errno.
     int tryOpen() { return ask('t'); }
@@ -715,6 +721,27 @@ TEST(SdkCom, ALineHeldByAnotherProgramIsRefused)
     ASSERT_EQ(o.open("COM6"), PRT_OK);
     ASSERT_EQ(o.write("x"), PRT_OK);
     EXPECT_TRUE(prt::test::WaitReceived(printer, 1));
+}
+
+// The far end of a pseudo-terminal is the process holding the master side of this very
+// line. A process that holds the master of a pseudo-terminal of its own (a terminal
+// emulator, another socat) and has our line open without any lock is another user.
+TEST(SdkCom, AMasterOfAnotherPseudoTerminalIsNoFarEnd)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_20", pty.slavePath());
+    const ScopedLockDir locks;
+    OtherProcess other(pty.slavePath());
+    ASSERT_EQ(other.holdOwnMaster(), 0);
+    SdkObj o;
+    ASSERT_EQ(o.open("COM20"), PRT_OK) << "a master of its own alone holds nothing of our line";
+    ASSERT_EQ(o.close(), PRT_OK);
+    ASSERT_EQ(other.hold(), 0);
+    EXPECT_EQ(o.open("COM20"), PRT_E_OPEN_FAILED) << "the line open beside a master of its own";
+    other.release();
+    EXPECT_EQ(o.open("COM20"), PRT_OK) << "free again";
 }
 
 // While the line is open no other program can open it; after the close it can, and so can
