@@ -23,6 +23,7 @@ bool HasWords(int code)
     case PRT_E_BAD_ARG:
     case PRT_E_NOT_SUPPORTED:
     case PRT_E_NO_USB:
+    case PRT_E_EXCLUSIVE_LEFT:
         return true;
     default:
         return false;

@@ -11,8 +11,9 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <vector>
 #include <atomic>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -164,11 +165,33 @@ bool WriteParamBlock(const TParamBlock& block)
 
 TParamBlockCheck ConfirmParamBlock(const TParamBlock& written, QString& readResult)
 {
-    TParamBlock back{};
-    ReadParamBlock(back, readResult);
-    if (readResult != QLatin1String("OK"))
-        return TParamBlockCheck::ReadFailed;
-    return back == WithParamBlockSum(written) ? TParamBlockCheck::Confirmed : TParamBlockCheck::Differs;
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    };
+    const TParamBlock expected = WithParamBlockSum(written);
+    Clock::time_point firstAnswer;
+    long long lastLookMs = 0;  // the wait and read of the latest look
+    for (int look = 0;; ++look) {
+        const Clock::time_point lookStart = Clock::now();
+        if (look > 0)
+            prt::SleepMs(kConfirmRereadWaitMs);
+        TParamBlock back{};
+        ReadParamBlock(back, readResult);
+        if (readResult != QLatin1String("OK"))
+            return TParamBlockCheck::ReadFailed;
+        if (back == expected)
+            return TParamBlockCheck::Confirmed;
+        if (look == 0) {
+            firstAnswer = Clock::now();
+            lastLookMs = kConfirmRereadWaitMs + msSince(lookStart);
+        } else {
+            lastLookMs = msSince(lookStart);
+        }
+        // One more look only when it can end within the budget after the first answer.
+        if (look >= kConfirmRereads || msSince(firstAnswer) + lastLookMs > kConfirmRereadBudgetMs)
+            return TParamBlockCheck::Differs;
+    }
 }
 
 int32_t DetectPrinterProtocol()

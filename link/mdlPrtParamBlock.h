@@ -41,7 +41,13 @@ bool WriteParamBlock(const TParamBlock& block);
 // After a write: reads the block back (a normal ReadParamBlock) and compares it with what
 // was written (marker, every settings byte and the sum the writer set). A write that
 // returned true only says the bytes left the host; a link cut halfway, or a printer that
-// kept its old block, shows here.
+// kept its old block, shows here. A printer still storing the block answers with its old
+// one for a while: a block that differs is read again after kConfirmRereadWaitMs, up to
+// kConfirmRereads times and only while the next look ends within kConfirmRereadBudgetMs of
+// the first answer; a read that fails ends the check at once.
+constexpr int kConfirmRereads = 5;
+constexpr int kConfirmRereadWaitMs = 200;
+constexpr int kConfirmRereadBudgetMs = 1000;
 enum class TParamBlockCheck {
     Confirmed,    // the printer holds exactly the written block
     ReadFailed,   // the read back failed; readResult holds its text

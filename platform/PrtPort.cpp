@@ -457,10 +457,40 @@ ProcessHold HoldOf(pid_t pid, const LineId& line, const SerialLineSeams& seams)
     return hold;
 }
 
+// Whether a process that /proc does not show could have the line open: it runs as the
+// line's owner, or the line's mode lets its group (one of the process's groups) or
+// everybody in. A process of another user who may not open the line holds nothing of it.
+bool HiddenProcessMayOpen(pid_t pid, const struct stat& line)
+{
+    struct stat proc{};
+    if (::stat(("/proc/" + QByteArray::number(pid)).constData(), &proc) != 0)
+        return false; // gone
+    if (proc.st_uid == line.st_uid || (line.st_mode & (S_IROTH | S_IWOTH)))
+        return true;
+    if (!(line.st_mode & (S_IRGRP | S_IWGRP)))
+        return false;
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // its groups unknown: it may be in the line's group
+    for (const QByteArray& row : f.readAll().split('\n')) {
+        if (!row.startsWith("Gid:") && !row.startsWith("Groups:"))
+            continue;
+        for (const QByteArray& g : row.mid(row.indexOf(':') + 1).simplified().split(' ')) {
+            bool ok = false;
+            if (g.toUInt(&ok) == line.st_gid && ok)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Whether another program holds the line: a lock file of a live process other than this
 // one that has the device open (or that /proc does not show), or another process with the
 // device open other than the far end of the cable (as far as /proc shows this user).
-bool LineHeldElsewhere(const QString& path, dev_t rdev)
+// With the line's stat in `anyHolder` it asks whether anybody at all may hold it: this
+// program counts too, and so does a process /proc does not show when it could have opened
+// the line.
+bool LineHeldElsewhere(const QString& path, dev_t rdev, const struct stat* anyHolder = nullptr)
 {
     const SerialLineSeams seams = Seams();
     LineId line;
@@ -480,7 +510,7 @@ bool LineHeldElsewhere(const QString& path, dev_t rdev)
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const pid_t pid = LockFilePid(f.read(64));
-        if (pid <= 0 || pid == self || !ProcessLives(pid))
+        if (pid <= 0 || (pid == self && !anyHolder) || !ProcessLives(pid))
             continue;
         // Lock files are named after the device's last name: the lock of another line of
         // that name (in another folder) is no hold on this one.
@@ -498,13 +528,32 @@ bool LineHeldElsewhere(const QString& path, dev_t rdev)
             break;
         char* end = nullptr;
         const long pid = std::strtol(e->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid == self)
+        if (pid <= 0 || *end != '\0' || (pid == self && !anyHolder))
             continue;
         const ProcessHold hold = HoldOf(pid_t(pid), line, seams);
         held = hold.opensLine && !hold.farEnd && !hold.keeperOnly;
+        if (!hold.visible && anyHolder)
+            held = HiddenProcessMayOpen(pid_t(pid), *anyHolder);
     }
     ::closedir(proc);
     return held;
+}
+
+// The exclusive flag of a pseudo-terminal outlives the program that set it: it lasts as long
+// as the line does, that is while its master side is held (screen quits on a line socat
+// keeps: the line stays flagged until socat starts again). True when the flagged line is a
+// pseudo-terminal that nobody holds: no process /proc shows has it open (its far end aside),
+// this program neither, and no process /proc does not show could have opened it. (A hidden
+// process of root that is not the line's owner is not counted: a user's pseudo-terminal is
+// not root's to hold, and the line's restart frees it all the same.)
+bool ExclusiveFlagLeftBehind(const QString& path)
+{
+    struct stat st{};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    if (major(st.st_rdev) < kPtsFirstMajor || major(st.st_rdev) > kPtsLastMajor)
+        return false; // the flag of any other line goes with its last close
+    return !LineHeldElsewhere(path, st.st_rdev, &st);
 }
 
 int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
@@ -514,8 +563,13 @@ int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
     if (path.isEmpty() || speed == 0)
         return PRT_E_BAD_PORT;
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return OpenErrorCode(errno);
+    if (fd < 0) {
+        const int err = errno;
+        // EBUSY: the line's exclusive flag (root excepted), held or left behind
+        if (err == EBUSY && ExclusiveFlagLeftBehind(path))
+            return PRT_E_EXCLUSIVE_LEFT;
+        return OpenErrorCode(err);
+    }
     // One user at a time, like a serial port elsewhere: a second open of the same line fails.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -530,8 +584,8 @@ int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
     // program holds without flock (a terminal left open) is refused like a locked one.
     int exclusive = 0;
     if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) {
-        ::close(fd); // another program's exclusive hold (only root gets this far)
-        return PRT_E_OPEN_FAILED;
+        ::close(fd); // another program's exclusive hold (only root gets this far), or its flag
+        return ExclusiveFlagLeftBehind(path) ? PRT_E_EXCLUSIVE_LEFT : PRT_E_OPEN_FAILED;
     }
     ::ioctl(fd, TIOCEXCL);
     auto fail = [fd] {

@@ -46,6 +46,10 @@ QString SetSerialLockDir(const QString& dir);
 // e.g. a forwarder to a serial server), and on a Bluetooth RFCOMM line a process that has
 // it open read-only only (what keeps the link up). A live lock file counts when the process
 // it names has the device open, or when /proc does not show that process (another user's).
+// A pseudo-terminal refused only for its exclusive flag, which outlives the program that set
+// it (screen quit on a line socat keeps), gives PRT_E_EXCLUSIVE_LEFT when nobody may hold
+// it: no holder /proc shows, this program neither, and no process /proc does not show that
+// could open the line (the line's owner's, or one the line's mode lets in).
 //
 // The checks tests replace (a null member is the real one): whether a device is an RFCOMM
 // line; whether descriptor `fd` of process `pid` only keeps such a link; whether /proc

@@ -76,7 +76,8 @@ int TSPL_GetSN(Handle handle, char* buffer);
 // the same COM port gets PRT_E_OPEN_FAILED, and so does an open while another program
 // holds the line (a live lock file "LCK..<device>" in /var/lock of a process that has
 // this device open, or another process with the device open other than the far end of
-// the line: see PrtPort.h); while open, no other program may open it (root excepted).
+// the line: see PrtPort.h), or PRT_E_EXCLUSIVE_LEFT when only an exclusive flag that no
+// program holds refuses it; while open, no other program may open it (root excepted).
 // Opening drops stale input and keeps output still on its way from an earlier
 // connection. A USB printer, by contrast, may be open in several objects (of any
 // library) at once; they share the device. Port prefixes ("NET", "COM", "LPT", "USB")

@@ -17,6 +17,7 @@ enum PrtSdkCodes : int {
     PRT_E_BAD_ARG = -17,        // null pointer, bad length
     PRT_E_NOT_SUPPORTED = -18,  // e.g. read on a parallel port; no serial number on this port
     PRT_E_NO_USB = -19,         // the USB library could not be started (no USB support here)
+    PRT_E_EXCLUSIVE_LEFT = -20, // serial line flagged exclusive though no program holds it
 };
 
 } // namespace prt::sdk

@@ -33,6 +33,7 @@ public:
     QMap<QString, QString> replies;  // key -> text as the link returns it
     QList<QPair<QString, QString>> sets;  // key -> value as sent (lower-cased where the form asks)
     bool Open() override { return true; }
+    int32_t Reopen() override { return 0; }
     void Close() override {}
     QString GetVal(const QByteArray& key) override { return replies.value(Unquoted(key)); }
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override

@@ -552,6 +552,13 @@ public:
                         result = errno;
                     if (fd >= 0)
                         held = fd;
+                } else if (c == 'm') {
+                    // A pseudo-terminal of its own: the master side kept open
+                    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+                    result = fd < 0 ? errno : (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) ? errno : 0;
+                } else if (c == 'q' && held >= 0) {
+                    ::close(held); // as screen quits: the flag stays on a pseudo-terminal
+                    held = -1;
                 } else if (held >= 0) {
                     ::ioctl(held, TIOCNXCL); // the flag would outlive the close on a pseudo-terminal
                     ::close(held);
@@ -582,7 +589,11 @@ public:
     int holdWithFlock() { return ask('f'); }
     int holdExclusive() { return ask('x'); }
     int holdReadOnly() { return ask('k'); }
+    // Opens a pseudo-terminal of its own and keeps its master side until it ends; 0 or the errno.
+    int holdOwnMaster() { return ask('m'); }
     void release() { ask('r'); }
+    // Closes the held line without clearing its exclusive flag (as screen quits).
+    void quit() { ask('q'); }
     // Opens the device and closes it again; 0 or the open's errno.
     int tryOpen() { return ask('t'); }
     pid_t pid() const { return pid_; }
@@ -715,6 +726,27 @@ TEST(SdkCom, ALineHeldByAnotherProgramIsRefused)
     ASSERT_EQ(o.open("COM6"), PRT_OK);
     ASSERT_EQ(o.write("x"), PRT_OK);
     EXPECT_TRUE(prt::test::WaitReceived(printer, 1));
+}
+
+// The far end of a pseudo-terminal is the process holding the master side of this very
+// line. A process that holds the master of a pseudo-terminal of its own (a terminal
+// emulator, another socat) and has our line open without any lock is another user.
+TEST(SdkCom, AMasterOfAnotherPseudoTerminalIsNoFarEnd)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_20", pty.slavePath());
+    const ScopedLockDir locks;
+    OtherProcess other(pty.slavePath());
+    ASSERT_EQ(other.holdOwnMaster(), 0);
+    SdkObj o;
+    ASSERT_EQ(o.open("COM20"), PRT_OK) << "a master of its own alone holds nothing of our line";
+    ASSERT_EQ(o.close(), PRT_OK);
+    ASSERT_EQ(other.hold(), 0);
+    EXPECT_EQ(o.open("COM20"), PRT_E_OPEN_FAILED) << "the line open beside a master of its own";
+    other.release();
+    EXPECT_EQ(o.open("COM20"), PRT_OK) << "free again";
 }
 
 // While the line is open no other program can open it; after the close it can, and so can
@@ -974,6 +1006,64 @@ TEST(SdkCom, AnExclusiveHoldTheScanCannotSeeIsRefused)
     }
     SdkObj o;
     EXPECT_EQ(o.open("COM16"), PRT_OK) << "free once the holders left";
+}
+
+// A pseudo-terminal keeps its exclusive flag after the program that set it quits (screen on
+// a line socat provides). A line refused only for that flag, with no program holding it,
+// gets a code of its own (-20); a line a program does hold stays -12. A process /proc does
+// not show counts as a holder when it may open the line (the line's owner, or let in by the
+// line's mode), not otherwise. Restarting what provides the line frees it.
+TEST(SdkCom, AnExclusiveFlagNoProgramHoldsHasItsOwnCode)
+{
+    ASSERT_TRUE(HaveProgram("socat")) << "socat is missing (scripts/setup installs it)";
+    SimPrinter printer;
+    SimTcpServer server(printer);
+    ASSERT_TRUE(server.ok());
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyV1");
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_21", link);
+    const ScopedLockDir locks;
+    auto socat = std::make_unique<SocatLine>(link, server.port());
+    ASSERT_TRUE(prt::test::WaitFor([&] { return QFileInfo::exists(link) && printer.connections() == 1; }));
+
+    SdkObj o;
+    {
+        OtherProcess screen(link);
+        ASSERT_EQ(screen.holdExclusive(), 0);
+        EXPECT_EQ(o.open("COM21"), PRT_E_OPEN_FAILED) << "screen holds the line";
+        screen.quit();
+        EXPECT_EQ(o.open("COM21"), PRT_E_EXCLUSIVE_LEFT) << "screen quit, the flag stays";
+    }
+    EXPECT_EQ(o.open("COM21"), PRT_E_EXCLUSIVE_LEFT) << "screen is gone altogether";
+    // A program that may open the line but whose descriptors /proc does not show may hold
+    // it; one that may not open it holds nothing.
+    const QByteArray device = QFileInfo(link).canonicalFilePath().toLocal8Bit();
+    struct stat st{};
+    ASSERT_EQ(::stat(device.constData(), &st), 0);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody && st.st_uid != nobody->pw_uid) {
+        OtherProcess stranger(link, int(nobody->pw_uid), int(nobody->pw_gid));
+        ASSERT_GT(stranger.tryOpen(), 0) << "runs as nobody by now, and may not open the line";
+        HiddenProcess hide(stranger.pid());
+        ASSERT_EQ(::chmod(device.constData(), 0600), 0);
+        EXPECT_EQ(o.open("COM21"), PRT_E_EXCLUSIVE_LEFT) << "a hidden process that may not open the line";
+        ASSERT_EQ(::chmod(device.constData(), 0666), 0);
+        EXPECT_EQ(o.open("COM21"), PRT_E_OPEN_FAILED) << "a hidden process the line's mode lets in";
+        ASSERT_EQ(::chmod(device.constData(), st.st_mode & 07777), 0);
+    }
+    {
+        OtherProcess owner(link);
+        HiddenProcess hide(owner.pid());
+        EXPECT_EQ(o.open("COM21"), PRT_E_OPEN_FAILED) << "a hidden process of the line's owner";
+    }
+    // socat started again: a new line, free.
+    socat.reset();
+    ASSERT_TRUE(prt::test::WaitFor([&] { return !QFileInfo::exists(link); }));
+    socat = std::make_unique<SocatLine>(link, server.port());
+    ASSERT_TRUE(prt::test::WaitFor([&] { return QFileInfo::exists(link) && printer.connections() == 2; }));
+    ASSERT_EQ(o.open("COM21"), PRT_OK);
+    ASSERT_EQ(o.write("FREE\r\n"), PRT_OK);
+    EXPECT_TRUE(prt::test::WaitReceived(printer, 6));
 }
 
 namespace {

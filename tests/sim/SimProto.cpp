@@ -180,6 +180,11 @@ void SimSetBlockKeepsOld(SimPrinter& printer, bool on)
     WithState(printer, [&](SimProtoState& s) { s.blockKeepsOld = on; });
 }
 
+void SimSetBlockStoreDelay(SimPrinter& printer, int ms)
+{
+    WithState(printer, [&](SimProtoState& s) { s.blockStoreMs = ms; });
+}
+
 void SimSetProtocolByte(SimPrinter& printer, int value)
 {
     WithState(printer, [&](SimProtoState& s) { s.protocolByte = value; });

@@ -14,7 +14,8 @@
 //   block write   "ZZZCW " or 12 63 + 256 bytes -> stored (and logged in blockWrites) when
 //                 its marker and sum are right, else logged in blockRefused and the stored
 //                 block stays; no answer either way. With blockKeepsOld a valid write is
-//                 logged but not stored. A write cut short by a dropped connection
+//                 logged but not stored; with blockStoreMs > 0 it is stored that many ms
+//                 after it came (reads until then answer the block stored before). A write cut short by a dropped connection
 //                 (SimFaults::disconnectAfterBytes) is never stored: the next connection
 //                 starts afresh.
 //   probe         1B 1B 08 -> one byte, protocolByte (none when < 0)
@@ -24,6 +25,7 @@
 // printer's lock: { std::lock_guard l(printer.mutex()); ProtoState(printer)->values[...] }
 // or through the small locked helpers below.
 #include <QByteArray>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -65,6 +67,9 @@ struct SimProtoState {
     QByteArray blockReply;                       // when non-empty, the raw answer to a read
     std::vector<QByteArray> blockWrites;         // every valid block received (256 bytes each)
     bool blockKeepsOld = false;                  // valid writes are taken but not stored
+    int blockStoreMs = 0;                        // > 0: a valid write is stored this late
+    QByteArray blockStoring;                     // the write being stored, and when it is
+    std::chrono::steady_clock::time_point blockStoredAt;
     std::vector<QByteArray> blockRefused;        // blocks written with a wrong marker or sum
     // Key frames: ids that get no answer, ids answered with only the first N bytes, and
     // the ordered log of every setkey frame.
@@ -102,6 +107,8 @@ QByteArray SimKeyValue(SimPrinter& printer, uint16_t id);
 void SimSetBlockReply(SimPrinter& printer, const QByteArray& raw);
 // A printer that takes block writes without an error and keeps its old block.
 void SimSetBlockKeepsOld(SimPrinter& printer, bool on);
+// A printer that stores a valid block write `ms` after it came (0: at once).
+void SimSetBlockStoreDelay(SimPrinter& printer, int ms);
 void SimSetProtocolByte(SimPrinter& printer, int value);
 void SimSetVersion(SimPrinter& printer, const QByteArray& bytes);
 std::vector<QByteArray> SimBlockWrites(SimPrinter& printer);

@@ -25,6 +25,10 @@ public:
                 more = true;
             return false;
         };
+        if (!s_->blockStoring.isEmpty() && std::chrono::steady_clock::now() >= s_->blockStoredAt) {
+            s_->block = s_->blockStoring;
+            s_->blockStoring.clear();
+        }
         if (match(readTspl) || match(readOther)) {
             reply.append(s_->blockReply.isEmpty() ? s_->block : s_->blockReply);
             return static_cast<int>(in.startsWith(readTspl) ? readTspl.size() : readOther.size());
@@ -36,8 +40,14 @@ public:
                 const QByteArray block = in.mid(head->size(), 256);
                 if (SimBlockValid(block)) {
                     s_->blockWrites.push_back(block);
-                    if (!s_->blockKeepsOld)
+                    if (!s_->blockKeepsOld && s_->blockStoreMs > 0) {
+                        // still writing its flash: the old block answers until then
+                        s_->blockStoring = block;
+                        s_->blockStoredAt =
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(s_->blockStoreMs);
+                    } else if (!s_->blockKeepsOld) {
                         s_->block = block;
+                    }
                 } else {
                     s_->blockRefused.push_back(block);
                 }

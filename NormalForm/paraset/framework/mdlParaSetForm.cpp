@@ -279,6 +279,11 @@ void TParaSetForm::ShowInfo(const QString& text)
     prt::MessageBoxPrt(text, Caption(QStringLiteral("_MSG_Title_Message")), prt::MB_ICONINFORMATION_);
 }
 
+QString TParaSetForm::NotReopenedText(int32_t openCode)
+{
+    return Caption(QStringLiteral("_ParaSet_NotReopened")) + QStringLiteral("\n\n") + OpenPortFailureMessage(openCode);
+}
+
 QString TParaSetForm::NotRestartedText(bool saved, const TCmdDoOutcome& reset)
 {
     const QString what = reset.openFailed ? OpenPortFailureMessage(reset.code)

@@ -91,6 +91,11 @@ public:
     // failed with its code and meaning: the open ("Failed to open the port:-13 (network
     // connection refused or unreachable)") or the write ("_Err_WriteData" in that form).
     static QString NotRestartedText(bool saved, const TCmdDoOutcome& reset);
+    // The one box of a Set whose printer could not be reached again midway (the connection
+    // after a step that needs a new one was refused): "_ParaSet_NotReopened" (some settings
+    // may be in the printer unsaved: check the connection, Set again), a blank line, then
+    // the refused open with its code and meaning.
+    static QString NotReopenedText(int32_t openCode);
 
 protected:
     virtual void InitLanguage() = 0;

@@ -564,14 +564,14 @@ void T_frmParaSet_ZR::btnSetClick()
     Pull();
     QString error;
     TSetEnd end = TSetEnd::NothingToSend;
-    TCmdDoOutcome reset;
-    const bool went = zrpara::ZrSetFlow(*cmd_, setup_, state_, c_, error, end, &reset);
+    TCmdDoOutcome link;
+    const bool went = zrpara::ZrSetFlow(*cmd_, setup_, state_, c_, error, end, &link);
     Push();
     if (!went) {
         prt::MessageBoxPrt(error, T("_MSG_Title_Error"), prt::MB_ICONERROR_);
         return;  // the operator corrects the field
     }
-    ShowSetEnd(end, reset);
+    ShowSetEnd(end, link);
     accept();
 }
 

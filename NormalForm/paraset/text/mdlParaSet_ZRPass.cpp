@@ -470,7 +470,7 @@ void ZrBlankEditsToZero(TParaControls& c)
 }
 
 bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, TParaControls& c, QString& error,
-               TSetEnd& end, TCmdDoOutcome* reset)
+               TSetEnd& end, TCmdDoOutcome* link)
 {
     end = TSetEnd::NothingToSend;
     // Blank edits become "0" (not a change of the operator: a blank edit that the
@@ -484,7 +484,7 @@ bool ZrSetFlow(ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state, 
     // Nothing the printer reported or the operator changed, or no key to confirm with.
     if (!WritesASetting(plan.ops) || state.checkKey.isEmpty())
         return true;
-    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), true, reset);
+    end = RunTextSet(cmd, plan.ops, Quoted(state.checkKey), true, link);
     return true;
 }
 

@@ -77,10 +77,10 @@ void ZrBlankEditsToZero(textpara::TParaControls& c);
 // when a check refused a field (nothing sent, the form stays open); true otherwise with
 // how the Set ended (nothing at all is sent, not even the port opened, when there is no
 // setting to write or the read left no key to check with); the form closes either way.
-// `reset` gets how the closing reset went.
+// `link` gets the code of what could not be sent or opened (RunTextSet).
 bool ZrSetFlow(textpara::ITextParaCmd& cmd, const TZrSetup& setup, const TZrState& state,
                textpara::TParaControls& c, QString& error, textpara::TSetEnd& end,
-               TCmdDoOutcome* reset = nullptr);
+               TCmdDoOutcome* link = nullptr);
 
 // ---- settings file -----------------------------------------------------------------------
 // The 37 control names in file order.

@@ -1,6 +1,7 @@
 #include "mdlTextParaPass.h"
 
 #include "PrinterCMD.h"
+#include "PrtSdkCodes.h"
 #include "PrtTexts.h"
 #include "PrtTick.h"
 #include "mdlParaSetWidgets.h"
@@ -156,6 +157,12 @@ bool TLinkTextParaCmd::Open()
     return CmdOpenPort();
 }
 
+int32_t TLinkTextParaCmd::Reopen()
+{
+    EnsurePrinterObject();
+    return CmdOpenPortQuiet();
+}
+
 void TLinkTextParaCmd::Close()
 {
     CmdClosePort();
@@ -207,9 +214,10 @@ void TLinkTextParaCmd::Sleep(uint32_t ms)
 
 // ---- write runner ---------------------------------------------------------------------------
 
-bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, TOpsStop* stop)
+bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, TOpsEnd* end)
 {
     TOpsStop why = TOpsStop::None;
+    int32_t openCode = 0;
     bool unconfirmed = false;  // settings went out on this connection since its last check
     auto confirmed = [&] {
         if (!unconfirmed || checkKey.isEmpty())
@@ -241,10 +249,12 @@ bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkK
                 if (!confirmed())
                     return false;
                 cmd.Close();
-                if (!cmd.Open()) {
+                openCode = cmd.Reopen();
+                if (openCode != 0 && openCode != prt::sdk::PRT_ALREADY_OPEN) {
                     why = TOpsStop::NotReopened;
                     return false;
                 }
+                openCode = 0;
                 break;
             case TParaOp::Raw:
                 if (!cmd.WriteRaw(op.bytes))
@@ -258,22 +268,26 @@ bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkK
     const bool done = ran();
     if (!done && why == TOpsStop::None)
         why = TOpsStop::LinkLost;
-    if (stop)
-        *stop = why;
+    if (end)
+        *end = {why, why == TOpsStop::NotReopened ? openCode : 0};
     return done;
 }
 
 TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save,
-                   TCmdDoOutcome* reset)
+                   TCmdDoOutcome* link)
 {
-    if (reset)
-        *reset = {};
+    if (link)
+        *link = {};
     if (!cmd.Open())
         return TSetEnd::NotOpened;
-    TOpsStop stop = TOpsStop::None;
-    if (!RunParaOps(cmd, ops, checkKey, &stop)) {
+    TOpsEnd stopped;
+    if (!RunParaOps(cmd, ops, checkKey, &stopped)) {
         cmd.Close();
-        return stop == TOpsStop::NotReopened ? TSetEnd::Failed : TSetEnd::StoppedAnswering;
+        if (stopped.stop != TOpsStop::NotReopened)
+            return TSetEnd::StoppedAnswering;
+        if (link)
+            *link = {stopped.openCode, true};
+        return TSetEnd::NotReopened;
     }
     if (save) {
         // The save goes out on the connection the writes were confirmed on, and counts only
@@ -289,8 +303,8 @@ TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& che
     }
     cmd.Close();
     const TCmdDoOutcome sent = cmd.Do(Quoted(QStringLiteral("reset_printer")));
-    if (reset)
-        *reset = sent;
+    if (link)
+        *link = sent;
     if (sent.Sent())
         return TSetEnd::Done;
     return save ? TSetEnd::NotRestarted : TSetEnd::SentNotRestarted;

@@ -76,6 +76,9 @@ class ITextParaCmd {
 public:
     virtual ~ITextParaCmd() = default;
     virtual bool Open() = 0;   // the current port (the printer object is made first)
+    // The current port once more after a close, without the open's own box: the open's
+    // code (0 and 5 are success). The caller says what a refusal means at that point.
+    virtual int32_t Reopen() = 0;
     virtual void Close() = 0;  // closes and frees the printer object
     virtual QString GetVal(const QByteArray& key) = 0;  // caller's port; raw reply
     // Caller's port; false when the write failed.
@@ -100,6 +103,7 @@ public:
 class TLinkTextParaCmd : public ITextParaCmd {
 public:
     bool Open() override;
+    int32_t Reopen() override;
     void Close() override;
     QString GetVal(const QByteArray& key) override;
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override;
@@ -112,7 +116,7 @@ public:
 
 struct TParaOp {
     // DoAndReopen: do on the held connection, which must still answer after it; then that
-    // connection is closed and a new one opened.
+    // connection is closed and a new one opened (quietly: a refusal ends the run).
     enum Kind { SetVal, SetValKeepCase, Do, DoAndReopen, Raw };
     Kind kind = SetVal;
     QByteArray key;    // with its double quotes (empty for Raw)
@@ -125,22 +129,28 @@ using TParaOps = std::vector<TParaOp>;
 enum class TOpsStop {
     None,         // it ran to its end
     LinkLost,     // a write failed, or the printer did not answer the check after writes
-    NotReopened,  // the connection after a DoAndReopen could not be opened (its open said why)
+    NotReopened,  // the connection after a DoAndReopen could not be opened
+};
+// Where a run stopped and, for NotReopened, the code of the refused open.
+struct TOpsEnd {
+    TOpsStop stop = TOpsStop::None;
+    int32_t openCode = 0;
 };
 // Runs the writes in order on the open port; stops at the first failed setval, raw line, do
 // or reopen and returns false (the caller then neither saves nor resets). With a check key,
 // every connection that carried settings must still answer it after them (before a do and
 // at the end), and a DoAndReopen's do must be answered after it on its connection before
-// that closes: an unanswered check stops the run there. `stop` gets the reason.
-bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey = {}, TOpsStop* stop = nullptr);
+// that closes: an unanswered check stops the run there. `end` gets the reason.
+bool RunParaOps(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey = {}, TOpsEnd* end = nullptr);
 
 // How a Set ended.
 enum class TSetEnd {
     Done,           // every write confirmed (and saved), the reset sent
     NotOpened,      // the open failed and said so; nothing was sent
     NothingToSend,  // no setting the printer reported or the operator changed; nothing sent
-    Failed,         // the connection after do "demo_logic_area" could not be opened again
-                    // (its open said why); nothing was sent after it
+    NotReopened,    // the connection after do "demo_logic_area" could not be opened again:
+                    // what went before it may be in the printer unsaved; nothing was sent
+                    // after it (the open's code comes back as the `link` outcome)
     StoppedAnswering,  // a write failed or went unconfirmed (the printer stopped answering
                        // while the settings were written); nothing was sent after it
     NotRestarted,   // every write confirmed and saved, but the reset could not be sent
@@ -148,10 +158,11 @@ enum class TSetEnd {
 };
 // The writes of a Set: open, the writes with their checks (RunParaOps), with `save` do
 // "save_param" on that connection, 1 s, the check again; close; do "reset_printer". No
-// save after an unconfirmed write, no reset after an unconfirmed save. `reset` gets how
-// the reset went (its code when it did not go out).
+// save after an unconfirmed write, no reset after an unconfirmed save. `link` gets the
+// code of what could not be sent or opened: the reset's (NotRestarted, SentNotRestarted)
+// or the refused reopen's (NotReopened, openFailed set); code 0 otherwise.
 TSetEnd RunTextSet(ITextParaCmd& cmd, const TParaOps& ops, const QByteArray& checkKey, bool save,
-                   TCmdDoOutcome* reset = nullptr);
+                   TCmdDoOutcome* link = nullptr);
 
 // The read notes the first key the printer answered (a non-blank reply): the key that the
 // checks of the Set ask. Returns whether the reply counts as an answer.

@@ -1,6 +1,7 @@
 #include "mdlTextParaWidgets.h"
 
 #include "PrtMsgBox.h"
+#include "PrtSdkCodes.h"
 #include "PrtTexts.h"
 #include "mdlParaSetForm.h"
 #include "mdlPubFunc.h"
@@ -40,6 +41,7 @@ class TStoppableCmd : public textpara::ITextParaCmd {
 public:
     TStoppableCmd(textpara::ITextParaCmd& inner, const std::atomic<bool>& stop) : inner_(inner), stop_(stop) {}
     bool Open() override { return !stop_ && inner_.Open(); }
+    int32_t Reopen() override { return stop_ ? prt::sdk::PRT_E_NOT_OPEN : inner_.Reopen(); }
     void Close() override { inner_.Close(); }
     QString GetVal(const QByteArray& key) override { return stop_ ? QString() : inner_.GetVal(key); }
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override
@@ -87,7 +89,7 @@ bool TTextParaDialog::OpenForRead()
     return cmd_->Open();
 }
 
-void TTextParaDialog::ShowSetEnd(textpara::TSetEnd end, const TCmdDoOutcome& reset)
+void TTextParaDialog::ShowSetEnd(textpara::TSetEnd end, const TCmdDoOutcome& link)
 {
     using textpara::TSetEnd;
     if (end == TSetEnd::StoppedAnswering)
@@ -95,12 +97,17 @@ void TTextParaDialog::ShowSetEnd(textpara::TSetEnd end, const TCmdDoOutcome& res
         // printer now and what to do.
         prt::MessageBoxPrt(prt::LangText(QStringLiteral("_ParaSet_StoppedAnswering")),
                            prt::LangText(QStringLiteral("_MSG_Title_Error")), prt::MB_ICONERROR_);
-    else if (end == TSetEnd::Failed || end == TSetEnd::NothingToSend)
+    else if (end == TSetEnd::NotReopened)
+        // Settings before the reconnect may be in the printer unsaved: one box says so,
+        // with the refused open's code and meaning (the open showed no box of its own).
+        prt::MessageBoxPrt(TParaSetForm::NotReopenedText(link.code), prt::LangText(QStringLiteral("_MSG_Title_Error")),
+                           prt::MB_ICONERROR_);
+    else if (end == TSetEnd::NothingToSend)
         prt::MessageBoxPrt(prt::LangText(QStringLiteral("_Err_ParaSet")),
                            prt::LangText(QStringLiteral("_MSG_Title_Error")), prt::MB_ICONERROR_);
     else if (end == TSetEnd::NotRestarted || end == TSetEnd::SentNotRestarted)
         // What was written holds; the operator only has to restart the printer.
-        prt::MessageBoxPrt(TParaSetForm::NotRestartedText(end == TSetEnd::NotRestarted, reset),
+        prt::MessageBoxPrt(TParaSetForm::NotRestartedText(end == TSetEnd::NotRestarted, link),
                            prt::LangText(QStringLiteral("_MSG_Title_Message")), prt::MB_ICONINFORMATION_);
 }
 

@@ -62,8 +62,9 @@ protected:
     void StartRead(std::function<bool(textpara::ITextParaCmd&)> work, std::function<void(bool completed)> finished,
                    const QList<QWidget*>& busy);
     // The box that tells how a Set ended (none after a good one, or when the open failed
-    // and said so itself); `reset` is how the closing reset went.
-    static void ShowSetEnd(textpara::TSetEnd end, const TCmdDoOutcome& reset = {});
+    // and said so itself); `link` is the code of what could not be sent or opened (the
+    // closing reset, or the reopen midway).
+    static void ShowSetEnd(textpara::TSetEnd end, const TCmdDoOutcome& link = {});
     // Runs fn on the GUI thread (from the read's worker), unless the form is gone.
     void Post(std::function<void()> fn);
     // Stops a running read and waits for its worker (destructors of the forms call it

@@ -300,6 +300,58 @@ TEST_F(ParaSetForm, AWriteTheBlockReadBackDoesNotConfirmKeepsTheFormOpen)
     }
 }
 
+// A printer still storing the block answers the read back with its old one: the block is
+// read again (every 200 ms, a few times within about a second) before the Set fails. A
+// block stored late is confirmed; one never stored still fails after those reads; a read
+// that fails outright fails at once, without another read.
+TEST_F(ParaSetForm, ABlockStoredLateIsReadAgainBeforeTheSetFails)
+{
+    struct Case {
+        const char* name;
+        int storeMs;        // the printer stores the block this late; < 0: never
+        bool silent;        // it answers no read after the write
+        const char* text;   // the one box
+        int minReads, maxReads;  // block reads after the write
+    };
+    const Case cases[] = {
+        {"stored 100 ms late", 100, false, "_ParaSet_OK", 2, 6},
+        {"never stored", -1, false, "_ParaSet_Fail", 2, 6},
+        {"no answer to the read", 0, true, "_Err_ReadData", 1, 1},
+    };
+    const QByteArray stored = prt::sim::SimMakeFilledBlock({{114, 10}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.setFaults({});
+        prt::sim::SimSetBlockKeepsOld(printer, false);
+        prt::sim::SimSetBlockStoreDelay(printer, 0);
+        prt::sim::SimSetBlock(printer, stored);
+        TTestForm form;
+        ASSERT_TRUE(ShowAndRead(&form));
+        boxes.clear();
+        form.txtStopPrint->setText("99");
+        if (c.storeMs > 0)
+            prt::sim::SimSetBlockStoreDelay(printer, c.storeMs);
+        prt::sim::SimSetBlockKeepsOld(printer, c.storeMs < 0);
+        if (c.silent) {
+            prt::sim::SimFaults quiet;
+            quiet.noReply = true;
+            printer.setFaults(quiet);
+        }
+        printer.clearReceived();
+        form.btnSet->click();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, c.text);
+        const QByteArray in = printer.received();
+        const int reads = int(in.mid(in.indexOf("ZZZCW ")).count("ZZZCR\n"));
+        EXPECT_GE(reads, c.minReads);
+        EXPECT_LE(reads, c.maxReads);
+        const bool ok = QString(c.text) == "_ParaSet_OK";
+        EXPECT_EQ(form.afterWrites, ok ? 1 : 0);
+        EXPECT_EQ(form.isVisible(), !ok);
+        EXPECT_EQ(uint8_t(prt::sim::SimBlock(printer).at(114)), c.storeMs < 0 ? 10 : 99) << "what the printer holds";
+    }
+}
+
 TEST_F(ParaSetForm, KeyboardSetClampsTheFocusedEdit)
 {
     prt::sim::SimSetBlock(printer, prt::sim::SimMakeFilledBlock({{114, 1}}));

@@ -17,6 +17,13 @@ bool FakeTextCmd::Open()
     return !failOpen;
 }
 
+int32_t FakeTextCmd::Reopen()
+{
+    ++opens;
+    log << "open";
+    return reopenCode;
+}
+
 void FakeTextCmd::Close()
 {
     log << "close";

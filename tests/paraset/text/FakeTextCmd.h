@@ -18,12 +18,14 @@ public:
     QSet<QString> failDo;            // do of these keys fails
     TCmdDoOutcome doFailure{-13, true};  // how a failing do on its own connection ends
     bool failOpen = false;
+    int32_t reopenCode = 0;  // what an open after a close gives (logged as "open")
     bool failRaw = false;
     // Checks are answered when the key has a non-blank reply; >= 0: only this many more.
     int checksAnswered = -1;
     int opens = 0;
 
     bool Open() override;
+    int32_t Reopen() override;
     void Close() override;
     QString GetVal(const QByteArray& key) override;
     bool SetVal(const QByteArray& key, const QString& value, bool lower) override;

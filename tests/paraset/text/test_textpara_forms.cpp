@@ -753,6 +753,48 @@ TEST_F(TextParaForms, ResetThatCannotBeSentSaysTheSettingsWaitForARestart)
     }
 }
 
+// The settings of the first connection and do "demo_logic_area" are written and confirmed;
+// then the printer restarts its link and refuses the new connection the Set needs. One
+// box (no box of the open's own, no second "failed" box): the printer could not be reached
+// again while the settings were written, some may be in it unsaved, check the connection
+// and Set again, then the open's code and meaning. Nothing is sent after the logic area.
+TEST_F(TextParaForms, RefusedReconnectAfterTheLogicAreaGivesOneBoxWithTheCode)
+{
+    const QString said = "The printer could not be reached again while the settings were being written. Some of "
+                         "them may be in it without being saved. Check the connection and press Set again.";
+    ASSERT_EQ(prt::LangText("_ParaSet_NotReopened"), said);
+    const QByteArray area = Hex("1B 1C 26 20 56 31 20") + "do \"demo_logic_area\"\r\n";
+    struct Row {
+        const char* model;
+        const char* ppl;
+    };
+    for (const Row& row : {Row{"ZR905K", "tsc"}, Row{"D45", "dpl"}}) {
+        SCOPED_TRACE(row.model);
+        Select(row.model, row.model);
+        {
+            std::lock_guard l(printer.mutex());
+            ProtoState(printer)->values["ppl"] = row.ppl;
+        }
+        std::unique_ptr<TTextParaDialog> form = ShownForm(row.model);
+        ASSERT_TRUE(form->ReadCompleted());
+        const size_t before = SimTextLog(printer).size();
+        // The check after the logic area is answered, then the link restarts.
+        printer.restartLinkAfterAnswer(area, 400);
+        prt::test::MsgBoxRecorder boxes;
+        form->findChild<QPushButton*>("btnSet")->click();
+        ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(boxes.calls()[0].text,
+                  said + "\n\nFailed to open the port:-13 (network connection refused or unreachable)");
+        EXPECT_EQ(boxes.calls()[0].flags, unsigned(prt::MB_ICONERROR_));
+        const QStringList sent = Commands(before);
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.last(), "do demo_logic_area") << sent.join(" | ").toStdString();
+        EXPECT_FALSE(sent.filter("setval ").isEmpty()) << "settings went before it";
+        EXPECT_FALSE(form->isVisible());
+        QThread::msleep(500);  // the printer listens again
+    }
+}
+
 // A read in which the printer falls silent midway is no read: Set and every input stay
 // disabled, the read error shows, and the controls whose keys got no answer keep what they
 // showed before the read (no fallback item, no "else" radio item).

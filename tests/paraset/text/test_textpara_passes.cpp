@@ -472,8 +472,8 @@ TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
             EXPECT_FALSE(out.log.contains(n)) << n.toStdString();
     }
 
-    // The open fails: nothing is sent. The reopen after the logic area fails: nothing more,
-    // and the Set ends as a plain failure (the open has said why).
+    // The open fails: nothing is sent. The reopen after the logic area is refused: nothing
+    // more, and the Set ends there with the refused open's code for the one box.
     ZrRun r;
     r.cmd.replies = FullTextProfile();
     const TZrSetup setup = FamilySetup();
@@ -487,21 +487,30 @@ TEST_F(ZrPass, SetFlowWritesOnlyWhatThePrinterConfirms)
     ASSERT_TRUE(ZrSetFlow(closed, setup, r.state, c, error, end));
     EXPECT_EQ(end, TSetEnd::NotOpened);
     EXPECT_EQ(closed.log, QStringList({"open"}));
-    struct Reopen : FakeTextCmd {
-        bool Open() override
-        {
-            log << "open";
-            return ++opens == 1;
-        }
-    } re;
-    re.replies = FullTextProfile();
+    for (const int32_t refused : {-13, -12}) {
+        SCOPED_TRACE(refused);
+        FakeTextCmd re;
+        re.replies = FullTextProfile();
+        re.reopenCode = refused;
+        c = r.c;
+        TCmdDoOutcome link;
+        ASSERT_TRUE(ZrSetFlow(re, setup, r.state, c, error, end, &link));
+        EXPECT_EQ(end, TSetEnd::NotReopened);
+        EXPECT_EQ(link.code, refused);
+        EXPECT_TRUE(link.openFailed);
+        EXPECT_EQ(re.opens, 2);
+        EXPECT_EQ(re.log.mid(re.log.indexOf("held do demo_logic_area")),
+                  QStringList({"held do demo_logic_area", "check ppl", "close", "open", "close"}));
+        EXPECT_FALSE(re.log.contains("held do save_param"));
+        EXPECT_FALSE(re.log.contains("do reset_printer"));
+    }
+    // "Already open" is an open that went.
+    FakeTextCmd again;
+    again.replies = FullTextProfile();
+    again.reopenCode = 5;
     c = r.c;
-    ASSERT_TRUE(ZrSetFlow(re, setup, r.state, c, error, end));
-    EXPECT_EQ(end, TSetEnd::Failed);
-    EXPECT_EQ(re.log.mid(re.log.indexOf("held do demo_logic_area")),
-              QStringList({"held do demo_logic_area", "check ppl", "close", "open", "close"}));
-    EXPECT_FALSE(re.log.contains("held do save_param"));
-    EXPECT_FALSE(re.log.contains("do reset_printer"));
+    ASSERT_TRUE(ZrSetFlow(again, setup, r.state, c, error, end));
+    EXPECT_EQ(end, TSetEnd::Done);
 }
 
 namespace {
@@ -810,7 +819,7 @@ TEST_F(ZrPass, QxReadsAndWritesItsSettingsWithoutSave)
         FakeTextCmd out;
         out.replies = r.cmd.replies;  // the same printer answers the checks
         QString error;
-        TSetEnd end = TSetEnd::Failed;
+        TSetEnd end = TSetEnd::NotReopened;
         ASSERT_TRUE(qxpara::QxSetFlow(out, setup, r.state, r.c, error, end)) << error.toStdString();
         EXPECT_EQ(end, TSetEnd::Done);
         const QStringList sets = out.Sets();
@@ -879,7 +888,7 @@ TEST_F(ZrPass, SetWithoutASettingSendsNothingAndOneSettingSendsTheClosing)
         FakeTextCmd out;
         out.replies = k.replies;
         QString error;
-        TSetEnd end = TSetEnd::Failed;
+        TSetEnd end = TSetEnd::NotReopened;
         bool went = false;
         if (k.zr) {
             ZrRun r;
