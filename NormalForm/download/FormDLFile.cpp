@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,6 +80,7 @@ TDLFileFormBase::TDLFileFormBase(bool zr, QWidget* parent)
     connect(sender_.get(), &TDLThread::listed, this, &TDLFileFormBase::OnListed);
     connect(sender_.get(), &TDLThread::spaceRead, this, &TDLFileFormBase::ApplySpace);
     connect(sender_.get(), &TDLThread::transferEnded, this, &TDLFileFormBase::OnTransferEnded);
+    connect(sender_.get(), &TDLThread::reported, this, &TDLFileFormBase::OnDirectReported);
 }
 
 TDLFileFormBase::~TDLFileFormBase()
@@ -349,6 +352,8 @@ void TDLFileFormBase::LanguageIni()
 
 void TDLFileFormBase::SetRunning(bool running)
 {
+    if (running && !running_)
+        startedAt_.start();
     running_ = running;
     btnDLFile->setText(DLText(running ? "msgCC" : "msgDL"));
 }
@@ -437,6 +442,7 @@ void TDLFileFormBase::ApplySpace(const QString& used, const QString& remaining)
     TSpaceInfo info;
     if (!ParseSpaceReplies(used, remaining, info))
         return;  // a reply that is no number leaves the label and the free space as they were
+    spaceAnswered_ = true;
     DLStored().remainingSpace = info.remainingBytes;
     lblSpace_File->setText(
         ReplaceFirst(ReplaceFirst(DLText("FormDLF_SpaceInfo"), "{0}", info.remaining), "{1}", info.used));
@@ -450,18 +456,27 @@ void TDLFileFormBase::GetSpace()
         EnsureTsplPrinterObject();
         const int code = TsplOpenPort(GetCurrentPortString());
         if (code != 0) {
+            spaceAnswered_ = false;
+            spaceCode_ = code;
             DLErrorText(OpenPortFailureMessage(code));
             return;
         }
         st.directPortFlag = -1;
     }
+    // Until a query is answered the free space is not known: the packet path asks again
+    // and tells the operator when the printer does not answer.
+    spaceAnswered_ = false;
     const bool ram = ComboBox1->currentIndex() == 0;
     const QString used = CmdGetVal(ram ? KEY_use_capacity_ram : KEY_use_capacity);
-    if (used.isEmpty())
+    if (used.isEmpty()) {
+        spaceCode_ = NoAnswerCode(CmdLastResult());
         return;
+    }
     const QString remaining = CmdGetVal(ram ? KEY_remain_capacity_ram : KEY_remain_capacity);
-    if (remaining.isEmpty())
+    if (remaining.isEmpty()) {
+        spaceCode_ = NoAnswerCode(CmdLastResult());
         return;
+    }
     ApplySpace(used, remaining);
 }
 
@@ -569,6 +584,9 @@ void TDLFileFormBase::btnDLFileClick()
         return;
     }
     if (running_) {
+        // The second click of a double-click on Download is no cancel.
+        if (startedAt_.isValid() && startedAt_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            return;
         // the cancel branch: the sender stops before its next packet
         sender_->Cancel();
         SetRunning(false);
@@ -657,6 +675,14 @@ void TDLFileFormBase::StartPacketPath()
             SetRunning(false);
             return;
         }
+    }
+    if (!spaceAnswered_)
+        GetSpace();  // the last query got no answer: ask once more before the check
+    if (!spaceAnswered_) {
+        DLErrorText(SpaceNoAnswerMessage(spaceCode_));
+        ClosePortIfOpen();
+        SetRunning(false);
+        return;
     }
     if (payload_.size() > DLStored().remainingSpace) {
         DLWarn("mNoSP", prt::MB_ICONERROR_);
@@ -780,12 +806,40 @@ void TDLFileFormBase::DirectTemplatePath(const QByteArray& file)
                 TsplTemplateDownloadCancelled(storedName_));
 }
 
+TDLDirectListing TDLFileFormBase::DirectListingOf(int fileType) const
+{
+    // the listing of the Get button of the kind, in the window's dialect
+    const TDLDialectInput in = Dialect();
+    if (fileType == 0) {
+        if (DialectT7(in))
+            return TDLDirectListing::TsplImages;
+        if (DialectD7(in))
+            return TDLDirectListing::DplImages;
+        if (DialectZ8(in))
+            return TDLDirectListing::ZplImages;
+        return TDLDirectListing::KeyValueImages;
+    }
+    const bool t4 = DialectT4(in);
+    if (fileType == 1)
+        return t4 ? TDLDirectListing::TsplTemplates : TDLDirectListing::KeyValueTemplates;
+    return t4 ? TDLDirectListing::TsplAutoTemplates : TDLDirectListing::KeyValueAutoTemplates;
+}
+
 void TDLFileFormBase::StartDirect(const QByteArray& bytes, TDLDirectEnd end, const QByteArray& cancelTail)
 {
-    // The command and the file go out in slices on the sender; the window stays usable and
-    // nothing else uses the port until the sender has ended.
+    // The command and the file go out in slices on the sender, then the listing that must
+    // name the file and the space; the window stays usable and nothing else uses the port
+    // until the sender has ended.
     directType_ = cmbFileType->currentIndex();
-    const TDLOptions o = DLFileDirectOptions(end, cancelTail);
+    TDLDirectConfirm confirm;
+    confirm.listing = DirectListingOf(directType_);
+    confirm.storedName = storedName_;
+    confirm.dpl = DLStored().dpl;
+    const bool ram = ComboBox1->currentIndex() == 0;
+    confirm.usedKey = ram ? KEY_use_capacity_ram : KEY_use_capacity;
+    confirm.remainKey = ram ? KEY_remain_capacity_ram : KEY_remain_capacity;
+    directListing_ = confirm.listing;
+    const TDLOptions o = DLFileDirectOptions(end, confirm, cancelTail);
     ShowProgress(PacketCount(bytes.size(), o.packetSize, o.countRule));
     SetPortControlsEnabled(false);
     if (!sender_->Start(bytes, o)) {
@@ -805,19 +859,26 @@ void TDLFileFormBase::OnDirectEnded(int result)
         SetPortControlsEnabled(true);
         return;
     }
+    const bool allSent = sender_->PacketIndex() >= sender_->PacketCount();
     switch (static_cast<TDLResult>(result)) {
     case TDLResult::Success:
-        // every byte went out and the port is still open: the listing and the space follow
-        // here, in the order of the click's own steps; the download button waits for them
-        btnDLFile->setEnabled(false);
-        ListAfterDirect();
-        btnDLFile->setEnabled(true);
+        // every byte went out and the printer lists the file; the lists and the space
+        // came from the sender before this
+        SetRunning(false);
+        ClosePortIfOpen();
+        directBusy_ = false;
         SetPortControlsEnabled(true);
+        DLInfo("_DownloadSuccess");
         break;
     case TDLResult::Cancelled:
         DLStored().directPortFlag = 0;  // the sender closed the port
         SetPortControlsEnabled(true);
         HideProgress();
+        if (allSent) {
+            // nothing was cut short: the printer did not confirm the download
+            EndDirect(false);
+            break;
+        }
         directBusy_ = false;
         SetRunning(false);
         // a template cut short is ended and deleted (the sender's cancel tail); a picture's
@@ -833,31 +894,63 @@ void TDLFileFormBase::OnDirectEnded(int result)
     }
 }
 
-void TDLFileFormBase::ListAfterDirect()
+void TDLFileFormBase::OnDirectReported(const QString& what, const QVariant& data)
 {
-    if (directType_ == 0) {
-        DoActive_Bitmap(btnGetAllImage);
-        if (DLStored().imageListFlag == 0) {
-            EndDirect(false);
-            return;
-        }
-        GetSpace();
-        SetRunning(false);
-        ClosePortIfOpen();
-        directBusy_ = false;
-        DLInfo("_DownloadSuccess");
+    if (!directBusy_)
         return;
+    TDLStoredState& st = DLStored();
+    if (what == QLatin1String(kDirectListed)) {
+        const QString reply = data.toString();
+        switch (directListing_) {
+        case TDLDirectListing::TsplImages:
+            lvFonts->clear();
+            FillImageRows(ParseTsplListing(reply, QStringLiteral(".BMP")));
+            st.imageListFlag = -1;
+            break;
+        case TDLDirectListing::DplImages: {
+            QList<TStoredRow> rows;
+            if (ParseDplImageListing(reply, char(st.dpl.eol), rows)) {
+                lvFonts->clear();
+                FillImageRows(rows);
+                st.imageListFlag = -1;
+            }
+            break;
+        }
+        case TDLDirectListing::ZplImages:
+            st.zplImageNames = ParseZplImageListing(reply);
+            lvFonts->clear();
+            for (const QString& n : st.zplImageNames)
+                FillImageRows({TStoredRow{false, n}});
+            st.imageListFlag = -1;
+            break;
+        case TDLDirectListing::KeyValueImages:
+            lvFonts->clear();
+            FillImageRows(ParseKeyValueListing(reply));
+            st.imageListFlag = -1;
+            break;
+        case TDLDirectListing::TsplTemplates:
+            ListView1->clear();
+            FillTemplateRows(ParseTsplListing(reply, QStringLiteral(".BAS")));
+            break;
+        case TDLDirectListing::KeyValueTemplates:
+            ListView1->clear();
+            FillTemplateRows(ParseKeyValueListing(reply));
+            break;
+        case TDLDirectListing::TsplAutoTemplates:
+        case TDLDirectListing::KeyValueAutoTemplates:
+            st.autoTemplateReply = reply;
+            st.autoTemplateNames = directListing_ == TDLDirectListing::TsplAutoTemplates
+                                       ? JoinTsplAutoTemplates(reply)
+                                       : JoinKeyValueAutoTemplates(reply);
+            lsbAutoTmp->clear();
+            if (!st.autoTemplateNames.isEmpty())
+                lsbAutoTmp->addItem(st.autoTemplateNames);
+            break;
+        }
+    } else if (what == QLatin1String(kDirectAutoformSwitch)) {
+        btnSwitchAutoform->setText(data.toString() == QLatin1String("on") ? DLText("FormDLFile_btnSwitchAutoform2")
+                                                                          : DLText("FormDLFile_btnSwitchAutoform1"));
     }
-    if (directType_ == 1)
-        DoActive_Label(btnGetAllTmp);
-    else
-        DoActive_AutoTmp(btnGetAutoTmp);
-    OpenOnce();
-    GetSpace();
-    SetRunning(false);
-    ClosePortIfOpen();
-    directBusy_ = false;
-    DLInfo("_DownloadSuccess");
 }
 
 void TDLFileFormBase::EndDirect(bool)

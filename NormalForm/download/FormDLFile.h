@@ -7,8 +7,9 @@
 // A packet download and the file bytes of a direct download (the printer's own download
 // command, written in slices) run on the window's TDLThread; the window stays usable, the
 // controls that use the port are disabled until the sender has ended, and closing the
-// window cancels and joins it. Listing, printing and deleting run on the GUI thread (after
-// a direct download too, once its sender has ended).
+// window cancels and joins it. After a direct download the sender also reads the listing
+// that must name the file and the free space (the window fills its lists from its reports);
+// the operator's listing, printing and deleting run on the GUI thread.
 // While the window is open the SDK kind is 1 (the global TSPL object).
 #include "mdlDLCommon.h"
 #include "mdlDLFileRules.h"
@@ -16,6 +17,7 @@
 #include "mdlDLThread.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <memory>
 
 class QComboBox;
@@ -135,7 +137,9 @@ private:
     // cancelTail: what ends the printer's download command when a cancel cuts it short
     void StartDirect(const QByteArray& bytes, prt::dl::TDLDirectEnd end, const QByteArray& cancelTail = {});
     void OnDirectEnded(int result);
-    void ListAfterDirect();
+    // The listing of a direct download, from the sender: fills the list as its Get button does.
+    void OnDirectReported(const QString& what, const QVariant& data);
+    prt::dl::TDLDirectListing DirectListingOf(int fileType) const;
     void DirectImagePath();
     void DirectTemplatePath(const QByteArray& file);
     void EndDirect(bool ok);
@@ -145,10 +149,14 @@ private:
     QString RowPrefix(const QTreeWidget* list, int row) const;
     void DeleteImageKeyValue(const QString& storedName);
 
+    QElapsedTimer startedAt_;  // when the running download started (the button became Cancel)
+    bool spaceAnswered_ = false;  // the last free-space query was answered with numbers
+    int spaceCode_ = 0;           // the port's code when it was not
     bool zr_ = false;
     bool running_ = false;
     bool directBusy_ = false;  // from the click until the direct download has ended
     int directType_ = -1;      // the file type of the running direct download
+    prt::dl::TDLDirectListing directListing_ = prt::dl::TDLDirectListing::TsplImages;
     bool shown_ = false;   // between FormShow and FormClose
     int dpi_ = 203;
     QString typeWord_ = QStringLiteral("bitmaps");

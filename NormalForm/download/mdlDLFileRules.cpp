@@ -1,7 +1,9 @@
 #include "mdlDLFileRules.h"
 
 #include "PrinterCMD.h"
+#include "PrtSdkCodes.h"
 #include "PubBytes.h"
+#include "mdlPortResult.h"
 #include "mdlDLCommon.h"
 #include "mdlDLPacket.h"
 #include "mdlGlobalVar.h"
@@ -113,7 +115,85 @@ TDLOptions DLFilePacketOptions(bool zr, int fileType, bool ram, const QString& t
     return o;
 }
 
-TDLOptions DLFileDirectOptions(TDLDirectEnd end, const QByteArray& cancelTail)
+bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
+                        const TDplControl& dpl)
+{
+    if (reply.isEmpty() || storedName.isEmpty())
+        return false;
+    QStringList names;
+    QList<TStoredRow> rows;
+    switch (listing) {
+    case TDLDirectListing::TsplImages:
+        rows = ParseTsplListing(reply, QStringLiteral(".BMP"));
+        break;
+    case TDLDirectListing::DplImages:
+        if (!ParseDplImageListing(reply, char(dpl.eol), rows))
+            return false;
+        break;
+    case TDLDirectListing::ZplImages:
+        names = ParseZplImageListing(reply);
+        break;
+    case TDLDirectListing::TsplTemplates:
+    case TDLDirectListing::TsplAutoTemplates:
+        rows = ParseTsplListing(reply, QStringLiteral(".BAS"));
+        break;
+    case TDLDirectListing::KeyValueImages:
+    case TDLDirectListing::KeyValueTemplates:
+    case TDLDirectListing::KeyValueAutoTemplates:
+        rows = ParseKeyValueListing(reply);
+        break;
+    }
+    for (const TStoredRow& r : rows)
+        names << r.name;
+    const QString wanted = listing == TDLDirectListing::DplImages ? storedName + QStringLiteral(".BMP") : storedName;
+    for (const QString& n : names)
+        if (n.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+// The listing exchange of the window's Get button; the reply ("" when none came).
+QString ReadDirectListing(const TDLDirectConfirm& c, void (*read)(TDLPort&), TDLPort& port)
+{
+    switch (c.listing) {
+    case TDLDirectListing::TsplImages:
+        return port.SendTextRead(TsplListCommand(), 2000);
+    case TDLDirectListing::DplImages:
+        return port.SendTextRead(DplListImagesCommand(c.dpl), 2000);
+    case TDLDirectListing::ZplImages:
+        return port.SendTextRead(ZplListImagesCommand(), 2000);
+    case TDLDirectListing::KeyValueImages:
+        return port.GetVal(KEY_bitmaps);
+    case TDLDirectListing::TsplTemplates:
+        return port.SendTextRead(TsplListCommand(), 100);
+    case TDLDirectListing::KeyValueTemplates: {
+        const QString reply = port.GetVal(KEY_labels);
+        read(port);
+        return reply;
+    }
+    case TDLDirectListing::TsplAutoTemplates:
+        read(port);
+        return port.SendTextRead(TsplListCommand(), 100);
+    case TDLDirectListing::KeyValueAutoTemplates:
+        read(port);
+        return port.GetVal(KEY_autoform);
+    }
+    return QString();
+}
+
+// One read of up to 512 bytes whose bytes are dropped; its code.
+int DropRead(TDLPort& port)
+{
+    uint8_t drop[512];
+    uint32_t got = 0;
+    return port.Read(drop, sizeof drop, &got);
+}
+
+} // namespace
+
+TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm, const QByteArray& cancelTail)
 {
     TDLOptions o;
     o.rawSlices = true;
@@ -125,20 +205,42 @@ TDLOptions DLFileDirectOptions(TDLDirectEnd end, const QByteArray& cancelTail)
     o.closeOnSuccess = TDLPort::Close::None;
     o.closeOnFailure = TDLPort::Close::IfOpen;
     o.closeOnCancel = TDLPort::Close::IfOpen;
-    if (end == TDLDirectEnd::Plain)
-        return o;
-    const bool wait = end == TDLDirectEnd::WaitDrain;
-    o.afterTransfer = [wait](TDLThread& sender, TDLPort& port) {
+    o.afterTransfer = [end, confirm](TDLThread& sender, TDLPort& port) {
         // Every byte went out: a cancel now only ends the wait early, and the download
         // ends as it would have.
-        if (wait)
+        if (end == TDLDirectEnd::WaitDrain)
             sender.Sleep(2000, true);
-        uint8_t drop[512];
-        uint32_t got = 0;
-        port.Read(drop, sizeof drop, &got);
-        return true;
+        // What the printer sent back is dropped; a read that fails (the connection ended
+        // or was reset, the line is gone) ends the download unconfirmed.
+        if (end != TDLDirectEnd::Plain && DropRead(port) != 0)
+            return false;
+        const QString reply = ReadDirectListing(confirm, [](TDLPort& p) { DropRead(p); }, port);
+        if (reply.isEmpty())
+            return false;  // no listing: nothing shows that the printer stored the file
+        sender.Report(QLatin1String(kDirectListed), reply);
+        if (confirm.listing == TDLDirectListing::TsplAutoTemplates
+            || confirm.listing == TDLDirectListing::KeyValueAutoTemplates)
+            sender.Report(QLatin1String(kDirectAutoformSwitch), port.GetVal(KEY_autoform_switch));
+        // the space, as the window reads it
+        if (!confirm.usedKey.isEmpty() && !confirm.remainKey.isEmpty()) {
+            const QString used = port.GetVal(confirm.usedKey);
+            const QString remaining = used.isEmpty() ? QString() : port.GetVal(confirm.remainKey);
+            if (!remaining.isEmpty())
+                emit sender.spaceRead(used, remaining);
+        }
+        return DirectListingNames(confirm.listing, reply, confirm.storedName, confirm.dpl);
     };
     return o;
+}
+
+int NoAnswerCode(int lastReadCode)
+{
+    return lastReadCode != 0 ? lastReadCode : int(prt::sdk::PRT_E_TIMEOUT);
+}
+
+QString SpaceNoAnswerMessage(int code)
+{
+    return ReplaceFirst(DLText("_Err_SpaceNoAnswer"), "{0}", WithPortResultWords(QString::number(code), code));
 }
 
 bool IsPrintPositionText(const QString& text)

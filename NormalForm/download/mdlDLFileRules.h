@@ -58,12 +58,49 @@ enum class TDLDirectEnd {
     Drain,      // one read of whatever the printer sent back, dropped (TSPL images)
     WaitDrain,  // 2000 ms, then that read (templates)
 };
+// The listing that confirms a direct download: the exchange of the window's Get button
+// for the kind and dialect (images: "~!F", STX WG, ^HWE or getval "bitmaps"; templates:
+// "~!F" or getval "labels" with its dropped read; auto templates: a dropped read, then "~!F"
+// or getval "autoform", then getval "autoform_switch" when a listing came).
+enum class TDLDirectListing {
+    TsplImages, DplImages, ZplImages, KeyValueImages,
+    TsplTemplates, KeyValueTemplates,
+    TsplAutoTemplates, KeyValueAutoTemplates,
+};
+struct TDLDirectConfirm {
+    TDLDirectListing listing = TDLDirectListing::TsplImages;
+    QString storedName;          // the name the listing must show
+    TDplControl dpl;             // DPL listing: its line end
+    QByteArray usedKey, remainKey;  // the space read after the listing (quoted getval keys)
+};
+// Whether a listing reply of that kind names the stored name (a DPL image is listed
+// without its ".BMP"; names are compared without regard to case). False for no reply.
+bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
+                        const TDplControl& dpl);
+// What the sender reports (TDLThread::reported) at the end of a direct download:
+//   "listed"          the listing reply (QString), once it came
+//   "autoformSwitch"  the reply of getval "autoform_switch" (auto templates)
+// and the space through TDLThread::spaceRead.
+inline constexpr const char* kDirectListed = "listed";
+inline constexpr const char* kDirectAutoformSwitch = "autoformSwitch";
+
 // The options of a direct download: the command bytes as raw slices, each write checked,
-// the port left open after the last one (the window lists and reads the space on it), the
-// guarded close after a failure or a cancel. A cancel once every byte went out only ends
-// the wait early.
+// the guarded close after a failure or a cancel. After the last slice, on the sender and
+// in the order of the window's own steps: the end (wait and dropped read), the listing of
+// `confirm`, the space. The download is done only when the dropped read did not fail and
+// the listing names the stored name; otherwise it ends with AfterStepFailed. The port is
+// left open after a success (the window closes it). A cancel once every byte went out only
+// ends the wait early.
 // cancelTail: what goes out when a cancel stops the slices part way (TDLOptions).
-TDLOptions DLFileDirectOptions(TDLDirectEnd end, const QByteArray& cancelTail = {});
+TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm,
+                               const QByteArray& cancelTail = {});
+
+// The port's code for a query that got no answer: the code of its last read, or, when
+// that read reported nothing wrong (the printer stayed silent), the time-out code.
+int NoAnswerCode(int lastReadCode);
+// The message for a free-space query that got no answer: the text of "_Err_SpaceNoAnswer"
+// with the code and its meaning for "{0}" ("-11 (device missing)").
+QString SpaceNoAnswerMessage(int code);
 
 // The ZR window's print start position: no double quote and no control character.
 bool IsPrintPositionText(const QString& text);

@@ -1,6 +1,7 @@
 // Stored-file management as plain functions: model lists, dialect tests, listing
 // parsers, command texts and stored names.
 #include "TestSupport.h"
+#include "mdlDLFileRules.h"
 #include "mdlDLStored.h"
 #include "mdlModelCatalog.h"
 #include "mdlPubFunc.h"
@@ -172,3 +173,39 @@ TEST_F(DlStored, SpaceRepliesAreSixtyFourBit)
     EXPECT_EQ(info.remainingBytes, 0);
     QLocale::setDefault(old);
 }
+
+// A printer that lists another file but not the one just sent: the direct image is not
+// reported stored, in each of the printer languages.
+TEST(DLStored, ADirectDownloadIsDoneOnlyWhenTheListingNamesIt)
+{
+    const prt::dl::TDplControl standard{0x02, 0x0D, 0x01};
+    struct Case {
+        prt::dl::TDLDirectListing listing;
+        QString reply;
+        QString stored;
+        bool names;
+    };
+    const Case cases[] = {
+        {prt::dl::TDLDirectListing::TsplImages, "other.BMP\rlogo.BMP\r\r\n", "logo.BMP", true},
+        {prt::dl::TDLDirectListing::TsplImages, "other.BMP\r\r\n", "logo.BMP", false},
+        {prt::dl::TDLDirectListing::TsplImages, "logo.BMPX.BAS\r\r\n", "logo.BMP", false},
+        {prt::dl::TDLDirectListing::ZplImages,
+         "\r\n- DIR E:*.GRF\r\n*E:OTHER.GRF 6\r\n*E:LOGO.GRF 6\r\n-  794624 bytes free\r\n", "logo.GRF", true},
+        {prt::dl::TDLDirectListing::ZplImages, "\r\n- DIR E:*.GRF\r\n*E:OTHER.GRF 6\r\n-  794624 bytes free\r\n",
+         "logo.GRF", false},
+        {prt::dl::TDLDirectListing::DplImages, "MODULE G\rother\rlogo\rAVAIL 1024\r", "logo", true},
+        {prt::dl::TDLDirectListing::DplImages, "MODULE G\rother\rAVAIL 1024\r", "logo", false},
+        {prt::dl::TDLDirectListing::DplImages, "MODULE G\rlogo\r", "logo", false},  // no AVAIL: no listing
+        {prt::dl::TDLDirectListing::KeyValueImages, "E_other.GRF,E_logo.GRF", "logo.GRF", true},
+        {prt::dl::TDLDirectListing::KeyValueImages, "E_other.GRF", "logo.GRF", false},
+        {prt::dl::TDLDirectListing::TsplTemplates, "form.BAS\r\r\n", "form.BAS", true},
+        {prt::dl::TDLDirectListing::TsplAutoTemplates, "a.BAS\rform.BAS\r\r\n", "form.BAS", true},
+        {prt::dl::TDLDirectListing::TsplAutoTemplates, "a.BAS\r\r\n", "form.BAS", false},
+        {prt::dl::TDLDirectListing::KeyValueTemplates, "E_a.tspl.prn", "form.tspl.prn", false},
+        {prt::dl::TDLDirectListing::TsplImages, "", "logo.BMP", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(prt::dl::DirectListingNames(c.listing, c.reply, c.stored, standard), c.names)
+            << c.reply.toStdString() << " / " << c.stored.toStdString();
+}
+

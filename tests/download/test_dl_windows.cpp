@@ -16,6 +16,8 @@
 #include "SimDownload.h"
 #include "SimPrinter.h"
 #include "SimProto.h"
+#include "SimPty.h"
+#include "PrtSdk.h"
 #include "SimTcpServer.h"
 #include "mdlCurrentPrinter.h"
 #include "mdlDLThread.h"
@@ -33,15 +35,19 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QThread>
+#include <QTimer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <functional>
 #include <mutex>
@@ -85,6 +91,20 @@ bool ReadEverythingSent(SimPrinter& printer, const SimTcpServer& server)
         ::close(fd);
     return taken;
 }
+
+// The desktop's double-click interval for a while (a click on Cancel within it of the
+// start is taken for the second click of a double-click on Download).
+class ScopedDoubleClickInterval {
+public:
+    explicit ScopedDoubleClickInterval(int ms) : old_(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
+    }
+    ~ScopedDoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(old_); }
+
+private:
+    int old_;
+};
 
 class DlWin : public ::testing::Test {
 protected:
@@ -447,6 +467,7 @@ TEST_F(DlWin, PixelsARunLengthPictureLeavesUnwrittenGoOutAsNoDots)
 
 TEST_F(DlWin, CancelStopsTheSenderAndNoNewStartBeforeItEnded)
 {
+    const ScopedDoubleClickInterval noDoubleClick(0);  // the cancel comes at once
     TfrmDLFile f;
     f.show();
     // the printer answers late; the sender waits as it does for a printer (the handshake's
@@ -860,6 +881,7 @@ TEST_F(DlWin, EveryKeyTheWindowsReadHasBothTexts)
         "FormDownloadFont_lblProgressInfo", "FormDownloadFont_ErrIO", "FormParaSet_BQM_lblLanguage",
         "_E_IC_NotPicture", "_E_IC_Unreadable", "_E_IC_TooWide", "_E_IC_TooLarge", "_E_IC_TooTall",
         "FormDLF_lblFontID", "FormDLFile_DirectCancelled", "FormDLFile_DirectCancelledRemoved",
+        "_Err_SpaceNoAnswer",
     };
     for (const char* file : {"UtilityForLabelLanguage.ini", "UtilityForMobileLanguage.ini"}) {
         for (const char* section : {"1033", "2052"}) {
@@ -1226,5 +1248,325 @@ TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutEndsTheDownloadAsDone)
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     EXPECT_FALSE(printer.received().contains("KILL"));
     EXPECT_TRUE(WaitFor([&] { return printer.received().contains("~!F\r\n"); })) << "the listing follows";
+    f.close();
+}
+
+// ---- a direct download is done only when the printer lists it ------------------------------------
+
+// Every direct path over the network and over a serial line, with the printer going wrong
+// half way through the download (silent, no longer reading, closing, resetting) or taking
+// every byte and storing nothing while it lists another file: the download is reported
+// failed and the window is idle again. A good download still succeeds and lists the file.
+TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
+{
+    prog.SetOemCo("Label_Channel");
+    QByteArray form;
+    while (form.size() < 30000)
+        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    const QString formFile = File("form.prn", form);
+    const QString autoFile = File("auto.prn", form);
+    const QString picture = Picture("big.png", 800, 300);  // 100 x 300 bytes
+    struct Path {
+        const char* what;
+        QString model;
+        const char* ppl;
+        int type;
+        QString file;
+        SimStoredFile other;  // already on the printer
+        QByteArray stored;    // the name the download stores
+        int half;             // about half the bytes of the download
+    };
+    const Path paths[] = {
+        {"template", GetModelName_V64(), "tsc", 1, formFile, {"tspl", "other.BAS", "x"}, "form.BAS", 15000},
+        {"auto template", GetModelName_V64(), "tsc", 2, autoFile, {"tspl", "other.BAS", "x"}, "auto.BAS", 15000},
+        {"TSPL image", GetModelName_V64(), "tsc", 0, picture, {"tspl", "other.BMP", "x"}, "big.BMP", 15000},
+        {"ZPL image", GetModelName_GS_PR540D(), "zpl", 0, picture, {"zpl", "other.GRF", "x"}, "big.GRF", 30000},
+        {"DPL image", GetModelName_D45(), "dpl", 0, picture, {"dpl", "other", "x"}, "big", 15000},
+    };
+    enum class Fault { None, Silent, NotReading, Close, Reset, StoresNothing };
+    const std::pair<Fault, const char*> faults[] = {
+        {Fault::None, "good"},          {Fault::Silent, "silent"}, {Fault::NotReading, "no longer reading"},
+        {Fault::Close, "closing (FIN)"}, {Fault::Reset, "resetting (RST)"},
+        {Fault::StoresNothing, "stores nothing"},
+    };
+    // a serial line that no longer takes bytes fails the write soon
+    const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
+    prt::sdk::SetPortTimeouts(connectMs, 300);
+    for (const bool serial : {false, true}) {
+        for (const Path& p : paths) {
+            for (const auto& [fault, name] : faults) {
+                SCOPED_TRACE(std::string(serial ? "serial " : "network ") + p.what + ", " + name);
+                std::unique_ptr<SimPty> pty;
+                std::unique_ptr<prt::test::ScopedEnv> com;
+                if (serial) {
+                    pty = std::make_unique<SimPty>(printer);
+                    ASSERT_TRUE(pty->ok());
+                    com = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_11", pty->slavePath());
+                    SetCurrentPortString(QStringLiteral("COM11,BAUDRATE_921600"));  // a fast line: the writes wait for it
+                } else {
+                    SetCurrentPortString(server->portString());
+                }
+                printer.setFaults({});
+                printer.noteConnection();  // nothing left over from the last case
+                Select(p.model);
+                SimSetValue(printer, "ppl", p.ppl);
+                SimEditDownload(printer, [&](SimDownloadState& s) {
+                    s.files = {p.other};
+                    s.storesNothing = fault == Fault::StoresNothing;
+                });
+                {
+                    TfrmDLFile f;
+                    f.show();
+                    f.cmbFileType->setCurrentIndex(p.type);
+                    f.cmbFileTypeChange();
+                    nextFile = p.file;
+                    f.Button7Click();
+                    boxes.clear();
+                    SimFaults sf;
+                    switch (fault) {
+                    case Fault::Silent: sf.silentAfterBytes = p.half; break;
+                    case Fault::NotReading: sf.stopReadingAfterBytes = p.half; break;
+                    case Fault::Close: sf.closeAfterBytes = p.half; break;
+                    case Fault::Reset: sf.disconnectAfterBytes = p.half; break;
+                    default: break;
+                    }
+                    printer.setFaults(sf);
+                    f.btnDLFileClick();
+                    f.WaitForSender();
+                    if (fault == Fault::None) {
+                        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+                        const QString shown = p.type == 0   ? f.lvFonts->topLevelItem(f.lvFonts->topLevelItemCount() - 1)->text(1)
+                                              : p.type == 1 ? f.ListView1->topLevelItem(1)->text(1)
+                                                            : f.lsbAutoTmp->item(0)->text();
+                        EXPECT_TRUE(shown.contains(QString::fromLatin1(p.stored).chopped(1))) << shown.toStdString();
+                    } else {
+                        EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
+                    }
+                    EXPECT_FALSE(f.IsRunning());
+                    EXPECT_FALSE(f.IsDirectBusy());
+                    EXPECT_EQ(f.btnDLFile->text(), T("msgDL"));
+                    EXPECT_TRUE(f.btnDLFile->isEnabled() && f.Button7->isEnabled() && f.cmbFileType->isEnabled());
+                    printer.setFaults({});
+                    if (!serial)
+                        server->dropConnection();
+                    f.close();
+                }
+                if (pty)
+                    pty->stop();
+                if (!serial)
+                    server->dropConnection();
+            }
+        }
+    }
+    prt::sdk::SetPortTimeouts(connectMs, writeMs);
+    SetCurrentPortString(server->portString());
+}
+
+// A slice of a direct download that cannot be written ends it as failed, even when the
+// printer would list the name (from an earlier download): nothing more is sent, no listing
+// is asked for.
+TEST_F(DlWin, ADirectSliceThatCannotBeWrittenFailsTheDownload)
+{
+    struct FailingLine : prt::dl::TDLPort {
+        std::mutex m;
+        qsizetype written = 0;
+        int listings = 0;
+        int Write(const QByteArray& bytes) override
+        {
+            std::lock_guard lock(m);
+            if (written + bytes.size() > 1500)
+                return prt::sdk::PRT_E_IO;  // the line failed after 1,500 bytes
+            written += bytes.size();
+            return 0;
+        }
+        int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+        int Read(uint8_t*, uint32_t, uint32_t* count) override { return *count = 0, 0; }
+        QString GetVal(const QByteArray&) override { return QStringLiteral("1000"); }
+        QString SendTextRead(const QString&, uint32_t) override
+        {
+            std::lock_guard lock(m);
+            ++listings;
+            return QStringLiteral("form.BAS\r\r\n");
+        }
+        void ClosePort(Close) override {}
+    };
+    prog.SetOemCo("Label_Channel");
+    Select(GetModelName_V64());
+    SimSetValue(printer, "ppl", "tsc");
+    QByteArray form;
+    while (form.size() < 6000)
+        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    TfrmDLFile f;
+    f.show();
+    f.cmbFileType->setCurrentIndex(1);
+    f.cmbFileTypeChange();
+    nextFile = File("form.prn", form);
+    f.Button7Click();
+    auto line = std::make_shared<FailingLine>();
+    f.Sender().SetPort(line);
+    boxes.clear();
+    f.btnDLFileClick();
+    f.WaitForSender();
+    f.Sender().SetPort({});
+    EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
+    EXPECT_EQ(f.Sender().Result(), prt::dl::TDLResult::WriteFailed);
+    EXPECT_EQ(line->written, 1024) << "two slices went out, the third failed";
+    EXPECT_EQ(line->listings, 0);
+    EXPECT_EQ(f.btnDLFile->text(), T("msgDL"));
+    EXPECT_FALSE(f.IsDirectBusy());
+    f.close();
+}
+
+// The second click of a double-click on Download does not cancel what the first started,
+// on the packet path and the direct paths; a click after the desktop's double-click
+// interval does.
+TEST_F(DlWin, ADoubleClickOnDownloadDoesNotCancelIt)
+{
+    prog.SetOemCo("Label_Channel");
+    struct Case {
+        const char* what;
+        const char* ppl;
+        int type;
+        QString file;
+    };
+    const Case cases[] = {
+        {"packet image", "ZPL", 0, Picture("p.png", 16, 16)},
+        {"direct TSPL image", "tsc", 0, Picture("d.png", 16, 16)},
+        {"direct template", "tsc", 1, File("form.prn", "SIZE 40 mm,30 mm\r\n")},
+    };
+    for (const Case& c : cases) {
+        for (const int interval : {60000, 0}) {
+            SCOPED_TRACE(std::string(c.what) + (interval ? ", double-click" : ", later click"));
+            const ScopedDoubleClickInterval doubleClick(interval);
+            SimSetValue(printer, "ppl", c.ppl);
+            TfrmDLFile f;
+            f.show();
+            f.cmbFileType->setCurrentIndex(c.type);
+            f.cmbFileTypeChange();
+            nextFile = c.file;
+            f.Button7Click();
+            boxes.clear();
+            f.btnDLFileClick();
+            ASSERT_TRUE(f.IsRunning());
+            f.btnDLFileClick();  // the second click
+            EXPECT_EQ(f.Sender().IsCancelled(), interval == 0);
+            EXPECT_EQ(f.IsRunning(), interval != 0);
+            f.WaitForSender();
+            if (interval != 0)
+                EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+            EXPECT_FALSE(f.IsRunning());
+            f.close();
+            printer.noteConnection();
+        }
+    }
+}
+
+// A free-space query that gets no answer says so, with the port's code and what it means,
+// and the download does not start; "no space" only when the printer answered with too
+// little space; a printer that answers again downloads.
+TEST_F(DlWin, AFreeSpaceQueryWithoutAnAnswerSaysSo)
+{
+    const auto noAnswer = [](int code) {
+        return T("_Err_SpaceNoAnswer").replace("{0}", QString::number(code) + " (" + T(qPrintable("_PortResult" + QString::number(code))) + ")");
+    };
+    EXPECT_EQ(T("_Err_SpaceNoAnswer"), "The printer did not answer the free-space query:{0}");
+    const QString picture = Picture("p.png", 16, 16);
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        QString message;
+    };
+    const Case cases[] = {
+        {"silent printer", [&] {
+             SimFaults quiet;
+             quiet.noReply = true;
+             printer.setFaults(quiet);
+         },
+         noAnswer(-14)},
+        {"connection gone", [&] {
+             SimFaults quiet;
+             quiet.closeAfterBytes = 0;
+             printer.setFaults(quiet);
+         },
+         noAnswer(-15)},
+        {"too little space", [&] { SimSetValue(printer, "remain_capacity", "10"); }, T("mNoSP")},
+        {"answers again", [] {}, T("_DownloadSuccess")},
+    };
+    TfrmDLFile f;
+    f.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.txtFilePath->setText(picture);
+        c.fault();
+        f.GetSpace();
+        printer.setFaults({});
+        boxes.clear();
+        c.fault();
+        f.btnDLFileClick();
+        f.WaitForSender();
+        printer.setFaults({});
+        SimSetDownloadDefaults(printer);
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_EQ(f.btnDLFile->text(), T("msgDL"));
+        SetCmdOpenedFlag(0);
+        server->dropConnection();
+    }
+    EXPECT_EQ(SimHandshakes(printer).size(), 1u) << "only the last download started";
+    f.close();
+}
+
+// The listing and the space after a direct image run on the sender, not on the window's
+// thread: the window's loop turns while the printer is asked, and the lists and the space
+// label are filled from what the sender read.
+TEST_F(DlWin, TheListingAfterADirectDownloadRunsOnTheSender)
+{
+    struct SlowLister : prt::dl::TDLPort {
+        std::atomic<bool> asked{false}, release{false};
+        std::atomic<bool> onWindowThread{false};
+        QThread* window = QThread::currentThread();
+        int Write(const QByteArray&) override { return 0; }
+        int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+        int Read(uint8_t*, uint32_t, uint32_t* count) override { return *count = 0, 0; }
+        QString GetVal(const QByteArray& key) override
+        {
+            return key == "\"use_capacity\"" ? QStringLiteral("2000") : QStringLiteral("3000");
+        }
+        QString SendTextRead(const QString&, uint32_t) override
+        {
+            onWindowThread = QThread::currentThread() == window;
+            asked = true;
+            for (int i = 0; i < 5000 && !release; ++i)
+                QThread::msleep(1);
+            return QStringLiteral("other.BMP\rlogo.BMP\r\r\n");
+        }
+        void ClosePort(Close) override {}
+    };
+    prog.SetOemCo("Label_Channel");
+    SimSetValue(printer, "ppl", "tsc");
+    TfrmDLFile f;
+    f.show();
+    nextFile = Picture("logo.png", 9, 3);
+    f.Button7Click();
+    auto line = std::make_shared<SlowLister>();
+    f.Sender().SetPort(line);
+    boxes.clear();
+    f.btnDLFileClick();
+    // the click has returned and the window's loop turns while the printer is asked
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return line->asked.load() && turned;
+    }));
+    EXPECT_FALSE(line->onWindowThread.load());
+    EXPECT_TRUE(f.IsDirectBusy());
+    EXPECT_TRUE(boxes.calls().empty());
+    line->release = true;
+    f.WaitForSender();
+    f.Sender().SetPort({});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    ASSERT_EQ(f.lvFonts->topLevelItemCount(), 2);
+    EXPECT_EQ(f.lvFonts->topLevelItem(1)->text(1), "logo.BMP");
+    EXPECT_EQ(f.lblSpace_File->text(), ReplaceFirst(ReplaceFirst(T("FormDLF_SpaceInfo"), "{0}", "3,000"), "{1}", "2,000"));
     f.close();
 }

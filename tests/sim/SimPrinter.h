@@ -34,6 +34,14 @@ struct SimFaults {
     int disconnectAfterBytes = -1; // >= 0: close the connection once this many bytes came in
     int splitReplyAt = -1;         // > 0: send each reply in two writes, split here,
     int splitDelayMs = 60;         //      this many ms apart
+    // Faults part way through a transfer; N counts the bytes that came in since the faults
+    // were set (or, over the network, since the connection began when that is later).
+    int silentAfterBytes = -1;     // >= 0: after N bytes the printer is gone but the line
+                                   //      still takes bytes: nothing more is handled or answered
+    int stopReadingAfterBytes = -1;// >= 0: after N bytes nothing more is read (the bytes wait
+                                   //      in the line or the socket); the connection stays
+    int closeAfterBytes = -1;      // >= 0: after N bytes the printer ends the connection in
+                                   //      order (network: FIN; serial: the line hangs up)
 };
 
 class SimPrinter {

@@ -204,6 +204,8 @@ public:
 private:
     static void Store(SimDownloadState& s, const QByteArray& type, const QByteArray& name, const QByteArray& data)
     {
+        if (s.storesNothing)
+            return;
         Remove(s, type, name);
         s.files.push_back({type, name, data});
     }

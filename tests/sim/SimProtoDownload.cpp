@@ -120,6 +120,10 @@ private:
             current_ = -1;
             return;
         }
+        if (s_->storesNothing) {
+            current_ = kSink;  // the packets are answered, nothing is kept
+            return;
+        }
         for (auto it = s_->files.begin(); it != s_->files.end(); ++it) {
             if (it->type == type && it->name == name) {
                 s_->files.erase(it);
@@ -156,8 +160,9 @@ private:
         const int length = u8(8) | (u8(9) << 8);
         const uint16_t sum = Sum(p, 10 + ps);
         const bool sumOk = u8(10 + ps) == (sum & 0xFF) && u8(11 + ps) == (sum >> 8);
-        const bool taken = sumOk && length <= ps && current_ >= 0 && current_ < int(s_->files.size());
-        if (taken) {
+        const bool taken =
+            sumOk && length <= ps && (current_ == kSink || (current_ >= 0 && current_ < int(s_->files.size())));
+        if (taken && current_ != kSink) {
             s_->files[current_].data.append(p.mid(10, length));
             publish(printer);
         }
@@ -202,6 +207,7 @@ private:
     }
 
     std::shared_ptr<SimDownloadState> s_;
+    static constexpr int kSink = -2;  // the download of a printer that stores nothing
     int current_ = -1;
 };
 

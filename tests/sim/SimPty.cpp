@@ -145,11 +145,35 @@ void SimPty::run()
             n = ssize_t(f.disconnectAfterBytes - inCount);
             hangUp = true;
         }
+        const SimMidCut cut = CutMidTransfer(f, inCount, n);
         inCount += n;
         const QByteArray chunk(buf, n);
         if (log_ && n > 0)
             log_(chunk);
-        const QByteArray reply = n > 0 ? printer_.feed(chunk) : QByteArray();
+        const QByteArray reply = cut.handled > 0 ? printer_.feed(chunk.left(cut.handled)) : QByteArray();
+        if (cut.then == SimMidCut::Then::Close)
+            hangUp = true;  // a serial line ends by hanging up
+        if (cut.then == SimMidCut::Then::StopReading || cut.then == SimMidCut::Then::Silent) {
+            const QByteArray shaped = ShapeReply(f, reply);
+            if (cut.then == SimMidCut::Then::StopReading && !shaped.isEmpty())
+                SendReply(master_, wake_[0], f, shaped, false);
+            // Silent: what comes is read and dropped. Not reading: the bytes wait in the
+            // line. Either until the faults are set anew.
+            while (!stopping_ && printer_.faultsGeneration() == faultsGen) {
+                if (cut.then == SimMidCut::Then::Silent) {
+                    pollfd q[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+                    if (::poll(q, 2, 10) > 0) {
+                        if (q[1].revents & POLLIN)
+                            return;
+                        if ((q[0].revents & POLLIN) && ::read(master_, buf, sizeof buf) > 0)
+                            continue;
+                    }
+                }
+                if (WaitWake(wake_[0], 10))
+                    return;
+            }
+            continue;
+        }
         if (hangUp) {
             // Closing the master hangs the line up: the engine's slave then reads
             // end-of-file / EIO and its writes fail.

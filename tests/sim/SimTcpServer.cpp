@@ -138,9 +138,51 @@ void SimTcpServer::run()
     }
 }
 
+long long SimTcpServer::AfterMidCut(int fd, int then, long long inCount)
+{
+    const auto how = static_cast<SimMidCut::Then>(then);
+    if (how == SimMidCut::Then::Close)
+        ::shutdown(fd, SHUT_WR);  // FIN: the host reads the end, its writes still go in
+    char buf[65536];
+    for (;;) {
+        // Silent and closed: what comes is taken and dropped. Not reading: the bytes wait
+        // in the socket until the host gives the connection up.
+        const short events = how == SimMidCut::Then::StopReading ? short(POLLRDHUP) : short(POLLIN | POLLRDHUP);
+        pollfd p[3] = {{fd, events, 0}, {wake_[0], POLLIN, 0}, {dropWake_[0], POLLIN, 0}};
+        const int r = ::poll(p, 3, 100);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (p[1].revents & POLLIN) || stopping_)
+            return inCount;
+        if (p[2].revents & POLLIN) {
+            Drain(dropWake_[0]);
+            return inCount;
+        }
+        if (p[0].revents & (POLLHUP | POLLERR))
+            return inCount;
+        if (how == SimMidCut::Then::StopReading) {
+            if (p[0].revents & POLLRDHUP)
+                return inCount;
+            continue;
+        }
+        if (p[0].revents & (POLLIN | POLLRDHUP)) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return inCount;
+            inCount += n;
+            if (log_)
+                log_(QByteArray(buf, n));
+        }
+    }
+}
+
 long long SimTcpServer::serve(int fd)
 {
     long long inCount = 0;
+    long long sinceFaults = 0;  // bytes since the connection began or the faults were set
+    int faultsGen = printer_.faultsGeneration();
     char buf[65536];
     auto lastInput = std::chrono::steady_clock::now();
     while (!stopping_) {
@@ -185,7 +227,18 @@ long long SimTcpServer::serve(int fd)
         const QByteArray chunk(buf, n);
         if (log_ && n > 0)
             log_(chunk);
-        const QByteArray reply = n > 0 ? printer_.feed(chunk) : QByteArray();
+        if (printer_.faultsGeneration() != faultsGen) {
+            faultsGen = printer_.faultsGeneration();
+            sinceFaults = 0;
+        }
+        const SimMidCut cut = CutMidTransfer(f, sinceFaults, n);
+        sinceFaults += n;
+        const QByteArray reply = cut.handled > 0 ? printer_.feed(chunk.left(cut.handled)) : QByteArray();
+        if (cut.then != SimMidCut::Then::Go) {
+            if (!reply.isEmpty() && cut.then != SimMidCut::Then::Silent)
+                SendReply(fd, wake_[0], f, ShapeReply(f, reply), true);
+            return AfterMidCut(fd, static_cast<int>(cut.then), inCount);
+        }
         if (disconnect) {
             // Reset rather than a graceful close: the client sees the connection die.
             linger l{1, 0};

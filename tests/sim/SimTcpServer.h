@@ -39,6 +39,8 @@ private:
     // Serves one connection until it ends; the number of bytes that came in (-1 when the
     // server dropped it before any came).
     long long serve(int fd);
+    // The rest of a connection after a mid-transfer fault (SimMidCut::Then as int).
+    long long AfterMidCut(int fd, int then, long long inCount);
 
     SimPrinter& printer_;
     SimReceiveLog log_;

@@ -1,5 +1,6 @@
 #include "SimTransport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -68,6 +69,22 @@ bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& re
                           reply.size() - faults.splitReplyAt, isSocket);
     }
     return WriteAllFd(fd, reply.constData(), reply.size(), isSocket);
+}
+
+SimMidCut CutMidTransfer(const SimFaults& faults, long long since, qsizetype n)
+{
+    SimMidCut cut{n, SimMidCut::Then::Go};
+    const auto at = [&](int limit, SimMidCut::Then then) {
+        if (limit < 0 || since + n < limit)
+            return;
+        const qsizetype handled = std::max<qsizetype>(0, qsizetype(limit - since));
+        if (cut.then == SimMidCut::Then::Go || handled < cut.handled)
+            cut = {handled, then};
+    };
+    at(faults.silentAfterBytes, SimMidCut::Then::Silent);
+    at(faults.stopReadingAfterBytes, SimMidCut::Then::StopReading);
+    at(faults.closeAfterBytes, SimMidCut::Then::Close);
+    return cut;
 }
 
 } // namespace prt::sim

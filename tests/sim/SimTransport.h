@@ -24,4 +24,14 @@ bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& re
 // Waits up to `ms` for `wakeFd` to become readable; true when it did (stop requested).
 bool WaitWake(int wakeFd, int ms);
 
+// The mid-transfer faults (SimFaults::silentAfterBytes, stopReadingAfterBytes,
+// closeAfterBytes) applied to a chunk of n bytes that came in after `since` others: how
+// many of its bytes the printer handles, and what the line does from then on.
+struct SimMidCut {
+    enum class Then { Go, Silent, StopReading, Close };
+    qsizetype handled = 0;
+    Then then = Then::Go;
+};
+SimMidCut CutMidTransfer(const SimFaults& faults, long long since, qsizetype n);
+
 } // namespace prt::sim

@@ -1,0 +1,79 @@
+// The check that ends a direct download of the file download window: whatever the printer
+// lists, the download counts as stored only when the listing holds the stored name (the
+// name, or for DPL the name with ".BMP", appears in the reply whatever its case), never
+// for an empty reply or name, and always for a listing the printer would give with the
+// name in it.
+//
+// Input: byte 0 the listing kind, byte 1 the length of the stored name, then the name,
+// then the reply; one character per byte, NUL dropped.
+#include "FuzzSupport.h"
+#include "mdlDLFileRules.h"
+
+#include <QRegularExpression>
+
+using namespace prt::dl;
+
+namespace {
+
+QString Text(const QByteArray& bytes)
+{
+    QString t;
+    for (const char c : bytes)
+        if (c != 0)
+            t += QChar(char16_t(uint8_t(c)));
+    return t;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const auto listing = static_cast<TDLDirectListing>(data[0] % 8);
+    const QByteArray in = fuzz::Bytes(data + 2, size - 2);
+    const QString name = Text(in.left(data[1] % 32));
+    const QString reply = Text(in.mid(data[1] % 32));
+    const TDplControl dpl{0x02, 0x0D, 0x01};
+    const bool names = DirectListingNames(listing, reply, name, dpl);
+    const QString wanted = listing == TDLDirectListing::DplImages ? name + QStringLiteral(".BMP") : name;
+    if (names) {
+        FUZZ_CHECK(!reply.isEmpty() && !name.isEmpty());
+        FUZZ_CHECK(reply.contains(listing == TDLDirectListing::DplImages ? name : wanted, Qt::CaseInsensitive));
+    }
+    FUZZ_CHECK(!DirectListingNames(listing, QString(), name, dpl));
+    FUZZ_CHECK(!DirectListingNames(listing, reply, QString(), dpl));
+    // a printer's own listing with the name in it (a plain name: no separator of a listing)
+    const bool plain = !name.trimmed().isEmpty() && name.trimmed() == name
+                       && !name.contains(QRegularExpression(QStringLiteral("[,\\r\\n:]")))
+                       && !name.contains(QLatin1String("AVAIL"), Qt::CaseInsensitive);
+    if (!plain)
+        return 0;
+    QString own;
+    switch (listing) {
+    case TDLDirectListing::TsplImages:
+        if (!name.contains(QLatin1String(".BMP")))
+            return 0;
+        own = name + QStringLiteral("\r\r\n");
+        break;
+    case TDLDirectListing::TsplTemplates:
+    case TDLDirectListing::TsplAutoTemplates:
+        if (!name.contains(QLatin1String(".BAS")))
+            return 0;
+        own = name + QStringLiteral("\r\r\n");
+        break;
+    case TDLDirectListing::DplImages:
+        own = QStringLiteral("MODULE G\r") + name + QStringLiteral("\rAVAIL 1024\r");
+        break;
+    case TDLDirectListing::ZplImages:
+        if (!name.endsWith(QLatin1String("GRF")) || name.contains(QLatin1String(" ")) || name.indexOf(QLatin1String("GRF")) != name.size() - 3)
+            return 0;
+        own = QStringLiteral("\r\n- DIR E:*.GRF\r\n*E:") + name + QStringLiteral(" 6\r\n-  794624 bytes free\r\n");
+        break;
+    default:
+        own = QStringLiteral("E_") + name;
+        break;
+    }
+    FUZZ_CHECK(DirectListingNames(listing, own, name, dpl));
+    return 0;
+}
