@@ -34,6 +34,16 @@ struct SimFaults {
     int disconnectAfterBytes = -1; // >= 0: close the connection once this many bytes came in
     int splitReplyAt = -1;         // > 0: send each reply in two writes, split here,
     int splitDelayMs = 60;         //      this many ms apart
+    // A printer that goes wrong part-way through what comes in, counted as
+    // disconnectAfterBytes counts (network: per connection; serial line: since the faults
+    // were set). >= 0 each:
+    int silentAfterBytes = -1;      // later bytes are read but never reach the printer (no reply)
+    int stopReadingAfterBytes = -1; // no more is read: the connection stays open, the bytes
+                                    // wait in it (serial: as setHeld)
+    int closeAfterBytes = -1;       // the connection is closed in order (FIN; serial: hang-up)
+    // Downloads are taken whole and answered as usual, but nothing is added to (or replaced
+    // in) the stored lists: TSPL storage, direct printer-language and packet downloads.
+    bool storesNothing = false;
 };
 
 class SimPrinter {

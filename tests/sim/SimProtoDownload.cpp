@@ -120,6 +120,10 @@ private:
             current_ = -1;
             return;
         }
+        if (printer.faults().storesNothing) {
+            current_ = kForgetting;  // the packets are answered as taken, and kept nowhere
+            return;
+        }
         for (auto it = s_->files.begin(); it != s_->files.end(); ++it) {
             if (it->type == type && it->name == name) {
                 s_->files.erase(it);
@@ -156,8 +160,9 @@ private:
         const int length = u8(8) | (u8(9) << 8);
         const uint16_t sum = Sum(p, 10 + ps);
         const bool sumOk = u8(10 + ps) == (sum & 0xFF) && u8(11 + ps) == (sum >> 8);
-        const bool taken = sumOk && length <= ps && current_ >= 0 && current_ < int(s_->files.size());
-        if (taken) {
+        const bool forgetting = current_ == kForgetting;
+        const bool taken = sumOk && length <= ps && (forgetting || (current_ >= 0 && current_ < int(s_->files.size())));
+        if (taken && !forgetting) {
             s_->files[current_].data.append(p.mid(10, length));
             publish(printer);
         }
@@ -202,6 +207,7 @@ private:
     }
 
     std::shared_ptr<SimDownloadState> s_;
+    static constexpr int kForgetting = -2;  // a download the printer takes but does not keep
     int current_ = -1;
 };
 

@@ -115,7 +115,23 @@ void SimPty::run()
             continue;
         }
         const int pace = pace_;
-        const size_t want = pace > 0 ? size_t(std::max(1, pace / 64)) : sizeof buf;
+        size_t want = pace > 0 ? size_t(std::max(1, pace / 64)) : sizeof buf;
+        {
+            const SimFaults f = printer_.faults();
+            if (printer_.faultsGeneration() != faultsGen) {
+                faultsGen = printer_.faultsGeneration();
+                inCount = 0;
+            }
+            if (f.stopReadingAfterBytes >= 0) {
+                // The printer no longer reads (as held): what comes in waits in the line.
+                want = std::min<size_t>(want, size_t(std::max(0LL, f.stopReadingAfterBytes - inCount)));
+                if (want == 0) {
+                    if (WaitWake(wake_[0], 10))
+                        return;
+                    continue;
+                }
+            }
+        }
         ssize_t n = ::read(master_, buf, want);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -141,15 +157,19 @@ void SimPty::run()
             inCount = 0;
         }
         bool hangUp = false;
-        if (f.disconnectAfterBytes >= 0 && inCount + n >= f.disconnectAfterBytes) {
-            n = ssize_t(f.disconnectAfterBytes - inCount);
-            hangUp = true;
+        // A serial line knows no orderly close: either way it hangs up.
+        for (const int after : {f.disconnectAfterBytes, f.closeAfterBytes}) {
+            if (after >= 0 && inCount + n >= after) {
+                n = std::min<ssize_t>(n, ssize_t(after - inCount));
+                hangUp = true;
+            }
         }
+        const ssize_t heard = f.silentAfterBytes < 0 ? n : std::clamp<ssize_t>(f.silentAfterBytes - inCount, 0, n);
         inCount += n;
-        const QByteArray chunk(buf, n);
-        if (log_ && n > 0)
+        const QByteArray chunk(buf, heard);
+        if (log_ && heard > 0)
             log_(chunk);
-        const QByteArray reply = n > 0 ? printer_.feed(chunk) : QByteArray();
+        const QByteArray reply = heard > 0 ? printer_.feed(chunk) : QByteArray();
         if (hangUp) {
             // Closing the master hangs the line up: the engine's slave then reads
             // end-of-file / EIO and its writes fail.

@@ -1,5 +1,6 @@
 #include "SimTcpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -169,23 +170,55 @@ long long SimTcpServer::serve(int fd)
         }
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        const SimFaults f = printer_.faults();
+        size_t want = sizeof buf;
+        if (f.stopReadingAfterBytes >= 0) {
+            // The printer no longer reads: what comes in stays in the connection.
+            want = size_t(std::max(0LL, f.stopReadingAfterBytes - inCount));
+            if (want == 0) {
+                // ... until the other end gives up: what it sent is never read
+                pollfd w[3] = {{wake_[0], POLLIN, 0}, {dropWake_[0], POLLIN, 0}, {fd, POLLRDHUP, 0}};
+                if (::poll(w, 3, 10) > 0) {
+                    Drain(dropWake_[0]);
+                    return inCount;
+                }
+                continue;
+            }
+            want = std::min(want, sizeof buf);
+        }
+        ssize_t n = ::recv(fd, buf, want, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return inCount;
         lastInput = std::chrono::steady_clock::now();
-        const SimFaults f = printer_.faults();
-        bool disconnect = false;
+        bool disconnect = false, graceful = false;
         if (f.disconnectAfterBytes >= 0 && inCount + n >= f.disconnectAfterBytes) {
             n = ssize_t(f.disconnectAfterBytes - inCount);
             disconnect = true;
+        } else if (f.closeAfterBytes >= 0 && inCount + n >= f.closeAfterBytes) {
+            n = ssize_t(f.closeAfterBytes - inCount);
+            disconnect = graceful = true;
         }
+        const ssize_t heard = f.silentAfterBytes < 0 ? n : std::clamp<ssize_t>(f.silentAfterBytes - inCount, 0, n);
         inCount += n;
-        const QByteArray chunk(buf, n);
-        if (log_ && n > 0)
+        const QByteArray chunk(buf, heard);
+        if (log_ && heard > 0)
             log_(chunk);
-        const QByteArray reply = n > 0 ? printer_.feed(chunk) : QByteArray();
+        const QByteArray reply = heard > 0 ? printer_.feed(chunk) : QByteArray();
+        if (disconnect && graceful) {
+            // An orderly close (FIN): nothing more is said, and what still comes is dropped
+            // unread until the other end closes too.
+            ::shutdown(fd, SHUT_WR);
+            while (!stopping_) {
+                pollfd w[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+                if (::poll(w, 2, 10) <= 0)
+                    continue;
+                if ((w[1].revents & POLLIN) || ::recv(fd, buf, sizeof buf, 0) <= 0)
+                    break;
+            }
+            return inCount;
+        }
         if (disconnect) {
             // Reset rather than a graceful close: the client sees the connection die.
             linger l{1, 0};
