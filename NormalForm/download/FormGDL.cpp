@@ -176,6 +176,13 @@ void TfrmGDL::SetRunning(bool running)
 
 void TfrmGDL::btnDownloadClick()
 {
+    if (running_ && !sender_->IsBusy()) {
+        // the exchange has ended already (its error was shown): this click resets the window
+        QCoreApplication::sendPostedEvents(this);
+        TsplClosePort();
+        SetRunning(false);
+        return;
+    }
     if (running_) {
         // The sender stops after the write under way (a chunk takes about a second at 9600
         // baud) and closes the port itself: the window does not wait for it. Until it has

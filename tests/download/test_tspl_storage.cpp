@@ -365,6 +365,7 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
     prt::test::WriteTestFile(big, "\"BIG.BAS\",30000," + QByteArray(30000, 'b'));
     const QString notListed = ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}", "\r\nBIG.BAS (" + big + ")");
     const QString writeFailed = T("_Err_WriteData");
+    ASSERT_FALSE(T("FormDownloadFile_TSPL_NotListed").isEmpty());
     int com = 10;
     for (const bool serial : {false, true}) {
         for (const TsplFault& fault : kTsplFaults) {
@@ -407,8 +408,8 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
             if (std::string(fault.what) == "takes all, stores nothing") {
                 EXPECT_EQ(box.text, notListed) << "every byte went out";
             }
-            std::printf("[ TSPL storage ] %s, %s: %s\n", serial ? "serial" : "network", fault.what,
-                        box.text.section(QLatin1Char(':'), 0, 0).toUtf8().constData());
+            const QByteArray shown = box.text.section(QLatin1Char(':'), 0, 0).toUtf8();
+            std::printf("[ TSPL storage ] %s, %s: %s\n", serial ? "serial" : "network", fault.what, shown.constData());
             const SimFirmwareState s = SimFirmware(printer);
             ASSERT_EQ(s.tsplFlash.size(), 1u) << "nothing stored";
         }
