@@ -371,12 +371,13 @@ TEST_F(GdlWin, ClosingWhileTheFirmwareGoesOutCancelsAndJoins)
 // starts before the sender has ended, and after it nothing more goes out and no box shows.
 TEST_F(GdlWin, CancelDoesNotWaitForTheStepUnderWay)
 {
-    // the sender's first wait stands for a slow write: it ends only when the test says so
+    // the sender's first wait stands for a slow write: it ends when the test says so (or
+    // after some 2 s, so that a click that waits for it comes back)
     std::atomic<bool> inStep{false}, release{false};
     prt::dl::SetGDLSleeperForTests([&](uint32_t) {
         inStep = true;
-        while (!release.load())
-            QThread::msleep(1);
+        for (int i = 0; i < 400 && !release.load(); ++i)
+            QThread::msleep(5);
     });
     TfrmGDL f;
     f.show();
