@@ -105,7 +105,7 @@ void TfrmDFU_W16P::InitLanguage()
     downloadCaption_ = DLText("FormDownloadFont_btnDownload");
     cancelCaption_ = DLText("FormDownloadFont_btnDownload1");
     progressTemplate_ = DLText("FormDownloadFont_lblProgressInfo");
-    ioErrorText_ = DLText("FormDownloadFont_ErrIO");
+    ioErrorText_ = DLText("FormDFU_W16P_ErrIO");
     btnDownload->setText(running_ ? cancelCaption_ : downloadCaption_);
     btnClose->setText(DLText("_Close"));
 }

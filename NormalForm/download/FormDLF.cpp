@@ -464,12 +464,19 @@ void TfrmDLF::GetSpace()
         DplCr = QByteArray(1, char(codes.eol));
         DplSoh = QByteArray(1, char(codes.soh));
     }
+    // A query without an answer says so, with the port's code: it is no lack of space.
+    const auto noAnswer = [this] {
+        const int code = CmdLastResult();
+        prt::MessageBoxPrt(ReplaceFirst(Text("_Err_SpaceNoAnswer"), QStringLiteral("{0}"),
+                                        WithPortResultWords(QString::number(code), code)),
+                           Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
+    };
     const QString used = Trimmed(CmdGetVal(usedKey));
     if (used.isEmpty())
-        return;
+        return noAnswer();
     const QString remaining = Trimmed(CmdGetVal(remainKey));
     if (remaining.isEmpty())
-        return;
+        return noAnswer();
     ShowSpace(used, remaining);
 }
 
@@ -714,7 +721,8 @@ void TfrmDLF::btnDLFontClick()
         const TDplCodes codes = FontDplCodes();
         const QString fontId = DplFontId;
         // The font list is read back first, then the space, as on the packet path.
-        o.afterTransfer = [lang, codes, fontId, usedKey, remainKey](prt::dl::TDLThread& sender, TDLPort& port) {
+        o.afterTransfer = [lang, codes, fontId, stored, usedKey, remainKey](prt::dl::TDLThread& sender,
+                                                                              TDLPort& port) {
             bool ok = false;
             TFontRows rows;
             if (lang == QLatin1String(kLangZpl)) {
@@ -735,6 +743,9 @@ void TfrmDLF::btnDLFontClick()
             for (const TFontRow& r : rows)
                 names << r.Name;
             sender.Report(QStringLiteral("rows"), names);
+            // The printer stored the font when its list names it; other fonts say nothing.
+            if (lang != QLatin1String(kLangDpl) && !FontListingNamesFont(lang, rows, stored))
+                return false;
             const QString used = port.GetVal(usedKey);
             const QString remaining = used.isEmpty() ? QString() : port.GetVal(remainKey);
             if (!remaining.isEmpty())

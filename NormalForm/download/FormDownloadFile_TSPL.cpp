@@ -23,7 +23,31 @@
 using namespace prt::dl;
 
 namespace {
-enum Result { Done = 0, Stopped = 1, WriteFailed = 2, Unreadable = 3 };
+enum Result { Done = 0, Stopped = 1, WriteFailed = 2, Unreadable = 3, NotListed = 4, Unchecked = 5 };
+
+// The storage's list as the manager reads it, read after the last file: the list command,
+// 300 ms, then the reply up to its CR (waiting up to 2 s for it: a printer may still be
+// storing a large file).
+QByteArray ReadStorageList(bool dram)
+{
+    if (TsplWriteData(TsplListCommand(dram ? TTsplStorage::Dram : TTsplStorage::Flash)) != 0)
+        return {};
+    SleepMs(300);
+    QByteArray buf(4096, '\0');
+    uint32_t got = 0;
+    TsplReadDataEOF(reinterpret_cast<uint8_t*>(buf.data()), 2000, uint32_t(buf.size()), 13, 0, &got);
+    buf.truncate(qMin<qsizetype>(got, buf.size()));
+    return buf;
+}
+
+// One line per file: the stored name, then the file.
+QString FileLines(const QStringList& names, const QStringList& paths)
+{
+    QString out;
+    for (int i = 0; i < paths.size(); ++i)
+        out += QStringLiteral("\r\n") + (names.value(i).isEmpty() ? paths[i] : names[i] + QStringLiteral(" (") + paths[i] + QLatin1Char(')'));
+    return out;
+}
 } // namespace
 
 T_frmDownloadFile_TSPL::T_frmDownloadFile_TSPL(QWidget* parent) : QDialog(parent)
@@ -124,12 +148,14 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
     for (int i = 0; i < lstTempletsList->count(); ++i)
         files << lstTempletsList->item(i)->text();
     const QByteArray prefix = TsplDownloadPrefix(dram_);
+    const bool dram = dram_;
     StopSender();
     stop_ = false;
     SetSending(true);
-    worker_ = QThread::create([this, files, prefix] {
+    worker_ = QThread::create([this, files, prefix, dram] {
         int result = Done;
         QString failed;
+        QStringList names;  // the stored name of each file sent; empty: it has none to check
         for (const QString& path : files) {
             QByteArray data;
             if (!QFileInfo(path).isFile() || !ReadFileToBytes(path, data)) {
@@ -137,6 +163,7 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
                 failed = path;
                 break;
             }
+            names << TsplDownloadFileName(data.left(kTsplNameMost + 2));
             int w = TsplWriteData(prefix);
             SetLastLinkResult(w);
             for (qsizetype at = 0; w == 0 && at < data.size(); at += 1024) {
@@ -153,6 +180,31 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
             if (stop_.load()) {
                 result = Stopped;
                 break;
+            }
+        }
+        // The bytes have left this end, which says nothing of what the printer did with
+        // them: a file is stored when the storage's list names it.
+        if (result == Done && !files.isEmpty()) {
+            QStringList checked, checkedPaths, unchecked;
+            for (int i = 0; i < files.size(); ++i) {
+                if (names[i].isEmpty()) {
+                    unchecked << files[i];
+                } else {
+                    checked << names[i];
+                    checkedPaths << files[i];
+                }
+            }
+            const QStringList missing =
+                checked.isEmpty() ? QStringList() : TsplNamesNotListed(checked, ReadStorageList(dram));
+            if (!missing.isEmpty()) {
+                QStringList missingPaths;
+                for (const QString& n : missing)
+                    missingPaths << checkedPaths[checked.indexOf(n)];
+                result = NotListed;
+                failed = FileLines(missing, missingPaths);
+            } else if (!unchecked.isEmpty()) {
+                result = Unchecked;
+                failed = FileLines({}, unchecked);
             }
         }
         QMetaObject::invokeMethod(this, [this, result, failed] { OnEnded(result, failed); }, Qt::QueuedConnection);
@@ -172,6 +224,13 @@ void T_frmDownloadFile_TSPL::OnEnded(int result, const QString& file)
         break;
     case Unreadable:
         DLErrorText(DLFileReadFailure(file, DLText("_Err_FileNotExist") + QStringLiteral("\r\n") + file));
+        break;
+    case NotListed:
+        DLErrorText(ReplaceFirst(DLText("FormDownloadFile_TSPL_NotListed"), "{0}", file));
+        break;
+    case Unchecked:
+        prt::MessageBoxPrt(ReplaceFirst(DLText("FormDownloadFile_TSPL_Unchecked"), "{0}", file),
+                           DLText("_MSG_Title_Warn"), prt::MB_ICONINFORMATION_);
         break;
     default:
         break;

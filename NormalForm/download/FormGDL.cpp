@@ -106,6 +106,7 @@ void TfrmGDL::done(int result)
         kindGuard_.reset();
     }
     running_ = false;
+    cancelling_ = false;
     QDialog::done(result);
 }
 
@@ -154,7 +155,7 @@ bool TfrmGDL::ListFile(const QString& path)
 
 void TfrmGDL::Button2Click()
 {
-    if (running_)
+    if (running_ || cancelling_)
         return;
     const QString path = DLGetOpenFileName(this, QStringLiteral("*.*|*"));
     if (path.isEmpty())
@@ -173,20 +174,28 @@ void TfrmGDL::SetRunning(bool running)
     Button2->setEnabled(!running);
 }
 
-void TfrmGDL::StopAndClosePort()
-{
-    sender_->CancelAndWait();
-    QCoreApplication::sendPostedEvents(this);
-    TsplClosePort();
-}
-
 void TfrmGDL::btnDownloadClick()
 {
-    if (running_) {
-        StopAndClosePort();
+    if (running_ && !sender_->IsBusy()) {
+        // the exchange has ended already (its error was shown): this click resets the window
+        QCoreApplication::sendPostedEvents(this);
+        TsplClosePort();
         SetRunning(false);
         return;
     }
+    if (running_) {
+        // The sender stops after the write under way (a chunk takes about a second at 9600
+        // baud) and closes the port itself: the window does not wait for it. Until it has
+        // ended, nothing new starts.
+        sender_->Cancel();
+        cancelling_ = true;
+        SetRunning(false);
+        btnDownload->setEnabled(false);
+        Button2->setEnabled(false);
+        return;
+    }
+    if (cancelling_)
+        return;
     const QString path = txtFileName->text();
     const QString refusal = DLChosenFileRefusal(path, DLText("_Err_FileNotExist"));
     if (!refusal.isEmpty()) {
@@ -234,6 +243,12 @@ void TfrmGDL::OnEnded(int result, int status)
 {
     // the sender has closed the port, whichever way the exchange ended
     btnDownload->setEnabled(true);
+    if (cancelling_) {
+        // a cancel asked for it: whatever the last write did, nothing more to say
+        cancelling_ = false;
+        SetRunning(false);
+        return;
+    }
     switch (static_cast<TGDLResult>(result)) {
     case TGDLResult::Success: {
         SetRunning(false);

@@ -39,6 +39,8 @@ public:
     void btnCloseClick();
 
     bool IsRunning() const { return running_; }
+    // Cancelled, and the sender still finishing the write under way.
+    bool IsCancelling() const { return cancelling_; }
     // The file listed last (null before one was chosen or after a bad one).
     std::shared_ptr<const prt::dl::TGDLFile> ListedFile() const { return file_; }
     prt::dl::TGDLSender& Sender() { return *sender_; }
@@ -55,9 +57,9 @@ private:
     void OnProgress(qint64 sent, qint64 total);
     void OnEndPhase();
     void OnEnded(int result, int status);
-    void StopAndClosePort();
 
     bool running_ = false;
+    bool cancelling_ = false;  // cancelled; the sender has not ended yet
     QString downloadCaption_, cancelCaption_, progressTemplate_, ioErrorText_;
     QString listedPath_;
     std::shared_ptr<const prt::dl::TGDLFile> file_;

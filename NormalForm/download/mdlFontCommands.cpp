@@ -184,6 +184,18 @@ QByteArray BuildFontDirectBuffer(const QString& language, const QString& fileNam
     return out;
 }
 
+bool FontListingNamesFont(const QString& language, const TFontRows& rows, const QString& storedName)
+{
+    if (storedName.isEmpty())
+        return false;
+    const bool zpl = language == QLatin1String(kLangZpl);
+    const QString want = zpl ? storedName + QLatin1String(".TTF") : storedName;
+    for (const TFontRow& r : rows)
+        if (r.Name.compare(want, zpl ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
+            return true;
+    return false;
+}
+
 bool IsValidDplFontId(const QString& id)
 {
     if (id.length() != 2)

@@ -70,6 +70,11 @@ QString DirectFontName(const QString& language, const QString& fileName);
 //   TSPL: "DOWNLOAD E,\"" name "\"\r\n" file "\r\nEOP\r\n"
 QByteArray BuildFontDirectBuffer(const QString& language, const QString& fileName, const QByteArray& file,
                                  const QString& fontId, const TDplCodes& codes, QString* storedName = nullptr);
+// Whether the font listing read after a direct download names the font just sent: on
+// TSPL the stored name itself ("font.ttf"); on ZPL the stored name with ".TTF" in any
+// letter case (the directory shows "ARIAL.TTF" for "ARIAL"). A listing of other fonts
+// only does not. (DPL checks its font id in the reply instead.)
+bool FontListingNamesFont(const QString& language, const TFontRows& rows, const QString& storedName);
 // Slices of a direct download.
 inline constexpr int kDirectSliceSize = 2048;
 

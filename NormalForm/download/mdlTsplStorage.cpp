@@ -49,6 +49,33 @@ QByteArray TsplDownloadPrefix(bool dram)
     return dram ? QByteArrayLiteral("DOWNLOAD ") : QByteArrayLiteral("DOWNLOAD F,");
 }
 
+QString TsplDownloadFileName(const QByteArray& head)
+{
+    if (head.isEmpty() || head.at(0) != '"')
+        return {};
+    const qsizetype close = head.indexOf('"', 1);
+    if (close < 2 || close > kTsplNameMost + 1)
+        return {};
+    QString name;
+    for (qsizetype i = 1; i < close; ++i) {
+        const auto b = static_cast<uint8_t>(head.at(i));
+        if (b <= 0x20 || b == ',')
+            return {};
+        name.append(QChar(char16_t(b)));
+    }
+    return name;
+}
+
+QStringList TsplNamesNotListed(const QStringList& names, const QByteArray& listReply)
+{
+    const QStringList listed = ParseTsplFileList(listReply);
+    QStringList missing;
+    for (const QString& n : names)
+        if (!listed.contains(n))
+            missing << n;
+    return missing;
+}
+
 QStringList ParseTsplFileList(const QByteArray& reply)
 {
     if (reply.size() <= 1)

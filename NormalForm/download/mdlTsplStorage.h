@@ -26,6 +26,16 @@ QByteArray TsplKillAllCommand(TTsplStorage storage);
 QByteArray TsplKillBothCommand();
 // The DOWNLOAD prefix of the download window: "DOWNLOAD " (DRAM) or "DOWNLOAD F," (flash).
 QByteArray TsplDownloadPrefix(bool dram);
+// The name a file of the download window is stored under: such a file holds the rest of
+// the DOWNLOAD command, its name first within double quotes ("NAME",size,... or "NAME" CR
+// LF ... EOP). Empty when the first bytes hold no quoted name that a listing can show: no
+// quote at the very start, no closing quote within the first kTsplNameMost + 2 bytes, an
+// empty name, or a byte <= 0x20 or a "," in it (a listing ends at the one and splits at
+// the other). One character per byte, as listings are read.
+inline constexpr int kTsplNameMost = 255;
+QString TsplDownloadFileName(const QByteArray& head);
+// The names of `names` that a list reply (ParseTsplFileList) does not hold, in order.
+QStringList TsplNamesNotListed(const QStringList& names, const QByteArray& listReply);
 
 // The names of a list reply: nothing for a reply of one byte or none; otherwise the text up
 // to the first byte <= 0x20, split at "," (a trailing "," gives an empty last entry).

@@ -1310,10 +1310,7 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
                 printer.noteConnection();  // nothing left over from the last case
                 Select(p.model);
                 SimSetValue(printer, "ppl", p.ppl);
-                SimEditDownload(printer, [&](SimDownloadState& s) {
-                    s.files = {p.other};
-                    s.storesNothing = fault == Fault::StoresNothing;
-                });
+                SimEditDownload(printer, [&](SimDownloadState& s) { s.files = {p.other}; });
                 {
                     TfrmDLFile f;
                     f.show();
@@ -1328,6 +1325,7 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
                     case Fault::NotReading: sf.stopReadingAfterBytes = p.half; break;
                     case Fault::Close: sf.closeAfterBytes = p.half; break;
                     case Fault::Reset: sf.disconnectAfterBytes = p.half; break;
+                    case Fault::StoresNothing: sf.storesNothing = true; break;
                     default: break;
                     }
                     printer.setFaults(sf);

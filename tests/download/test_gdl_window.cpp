@@ -365,3 +365,42 @@ TEST_F(GdlWin, ClosingWhileTheFirmwareGoesOutCancelsAndJoins)
     EXPECT_EQ(s.dfuCount, 1);
     EXPECT_TRUE(s.blocks.empty()) << "stopped before the first header";
 }
+
+// Cancel acts at once: the window does not wait for the sender's step under way (at 9600
+// baud a chunk's write takes about a second). The caption is back at once, nothing new
+// starts before the sender has ended, and after it nothing more goes out and no box shows.
+TEST_F(GdlWin, CancelDoesNotWaitForTheStepUnderWay)
+{
+    // the sender's first wait stands for a slow write: it ends when the test says so (or
+    // after some 2 s, so that a click that waits for it comes back)
+    std::atomic<bool> inStep{false}, release{false};
+    prt::dl::SetGDLSleeperForTests([&](uint32_t) {
+        inStep = true;
+        for (int i = 0; i < 400 && !release.load(); ++i)
+            QThread::msleep(5);
+    });
+    TfrmGDL f;
+    f.show();
+    nextFile = file;
+    f.Button2Click();
+    f.btnDownloadClick();
+    ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
+    f.btnDownloadClick();  // the cancel
+    const bool busyAfterClick = f.Sender().IsBusy();
+    release = true;
+    EXPECT_TRUE(busyAfterClick) << "the click returned while the sender was still in its step";
+    EXPECT_FALSE(f.IsRunning());
+    EXPECT_TRUE(f.IsCancelling());
+    EXPECT_EQ(f.btnDownload->text(), T("FormDownloadFile_TSPL_btnDownload"));
+    EXPECT_FALSE(f.btnDownload->isEnabled()) << "no new start before the sender ended";
+    f.btnDownloadClick();  // ignored meanwhile
+    f.WaitForSender();
+    EXPECT_FALSE(f.IsCancelling());
+    EXPECT_TRUE(f.btnDownload->isEnabled());
+    EXPECT_TRUE(f.Button2->isEnabled());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "a cancel shows nothing";
+    EXPECT_FALSE(PortOpen()) << "the sender closed the port";
+    const SimFirmwareState s = SimFirmware(printer);
+    EXPECT_EQ(s.dfuCount, 1) << "one start";
+    EXPECT_TRUE(s.blocks.empty()) << "nothing after the cancel";
+}

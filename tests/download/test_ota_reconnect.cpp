@@ -177,7 +177,7 @@ TEST_F(OtaReconnect, APrinterAwayLongerThanFifteenSecondsGivesTheIoErrorAndNothi
     const QByteArray before = printer.received();
     f.btnDownloadClick();
     f.WaitForSender();
-    EXPECT_EQ(boxes.texts(), QStringList{T("FormDownloadFont_ErrIO")});
+    EXPECT_EQ(boxes.texts(), QStringList{T("FormDFU_W16P_ErrIO")});
     EXPECT_EQ(reconnectWaits.load(), 16) << "until more than 15000 ms have passed";
     const QByteArray sent = printer.received().mid(before.size());
     EXPECT_EQ(sent, QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "do \"enter_ota\"\r\n") << "no package length, no packet";

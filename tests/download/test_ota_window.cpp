@@ -5,6 +5,7 @@
 #include "FormDFU_W16P.h"
 #include "FormDownFirmwareSelType.h"
 #include "MainFixture.h"
+#include "PrtIni.h"
 #include "PrinterCMD.h"
 #include "PrtTexts.h"
 #include "PrtTick.h"
@@ -225,7 +226,7 @@ TEST_F(OtaWin, RefusedAcknowledgementsAndRepliesStopTheTransfer)
         TfrmDFU_W16P f;
         f.show();
         Download(f);
-        EXPECT_EQ(boxes.texts(), QStringList{T("FormDownloadFont_ErrIO")});
+        EXPECT_EQ(boxes.texts(), QStringList{T("FormDFU_W16P_ErrIO")});
         EXPECT_EQ(SimFirmware(printer).otaPackets.size(), c.packets);
         EXPECT_TRUE(f.IsRunning()) << "the cancel caption stays";
         EXPECT_EQ(f.btnDownload->text(), T("FormDownloadFont_btnDownload1"));
@@ -281,6 +282,23 @@ TEST_F(OtaWin, AnEmptyOrUnreadableFileIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(printer.received().isEmpty());
     EXPECT_EQ(printer.connections(), connectionsBefore) << "not even a connection";
     EXPECT_TRUE(SimDoLog(printer).empty());
+}
+
+// A failed transfer is told in the firmware window's own words, in both languages of
+// both language files: the firmware did not go in (not the font windows' text).
+TEST_F(OtaWin, AFailedTransferIsToldAsAFirmwareTransfer)
+{
+    struct Case { const char* section; const char* word; };
+    const Case cases[] = {{"1033", "firmware"}, {"2052", "固件"}};
+    for (const char* file : {"UtilityForLabelLanguage.ini", "UtilityForMobileLanguage.ini"}) {
+        const QString path = prt::test::SourceDir() + "/files/" + file;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file) + " " + c.section);
+            const QString text = prt::IniReadString(path, c.section, "FormDFU_W16P_ErrIO", QString());
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.word))) << text.toStdString();
+            EXPECT_NE(text, prt::IniReadString(path, c.section, "FormDownloadFont_ErrIO", QString()));
+        }
+    }
 }
 
 // A printer whose port does not open: the box says what the open's code means, and the

@@ -9,6 +9,7 @@
 #include "SimDefaults.h"
 #include "SimFirmware.h"
 #include "SimPrinter.h"
+#include "SimPty.h"
 #include "SimTcpServer.h"
 #include "TestSupport.h"
 #include "mdlCurrentPrinter.h"
@@ -86,6 +87,36 @@ TEST(TsplStorage, ListAndSpaceReplies)
     EXPECT_EQ(TsplSpaceText("free {0} used {1}", f), "free 10 used 2");
     EXPECT_EQ(TsplSpaceText("free {0} used {1}", d), "free 4194303 used 0") << "u32, whole KB";
     EXPECT_FALSE(ParseTsplSpace(space.left(15), TTsplStorage::Flash).ok);
+}
+
+// The name a download file is stored under is its quoted start; a start that a listing
+// could not show gives none (the window then cannot check that file).
+TEST(TsplStorage, TheStoredNameOfADownloadFile)
+{
+    struct Case {
+        QByteArray head;
+        const char* name;
+    } cases[] = {
+        {"\"ONE.BAS\",3,abc", "ONE.BAS"},
+        {"\"FORM.BAS\"\r\nCLS\r\nEOP\r\n", "FORM.BAS"},
+        {QByteArray("\"\xC4.BMP\",2,xy", 12), "\xC3\x84.BMP"},  // one character per byte
+        {"ONE.BAS\",3,abc", ""},                                 // no quote at the start
+        {" \"ONE.BAS\",3,abc", ""},
+        {"\"\",3,abc", ""},                                        // an empty name
+        {"\"ONE BAS\",3,abc", ""},                                 // a listing ends at a blank
+        {"\"ONE,BAS\",3,abc", ""},                                 // and splits at a comma
+        {"\"ONE.BAS", ""},                                         // no closing quote
+        {"", ""},
+        {"\"" + QByteArray(255, 'N') + "\",1,x", nullptr},          // the longest name: 255
+        {"\"" + QByteArray(256, 'N') + "\",1,x", ""},
+    };
+    for (const Case& c : cases) {
+        const QString want = c.name ? QString::fromUtf8(c.name) : QString(255, QLatin1Char('N'));
+        EXPECT_EQ(TsplDownloadFileName(c.head), want) << c.head.left(40).constData();
+    }
+    EXPECT_EQ(TsplNamesNotListed({"A.BAS", "B.BAS", "C.BMP"}, "A.BAS,C.BMP,D.BAS\r"), QStringList{"B.BAS"});
+    EXPECT_EQ(TsplNamesNotListed({"A.BAS", "B.BAS"}, ""), QStringList({"A.BAS", "B.BAS"})) << "no listing";
+    EXPECT_EQ(TsplNamesNotListed({"A.BAS"}, "A.BASX,XA.BAS\r"), QStringList{"A.BAS"}) << "whole names only";
 }
 
 namespace {
@@ -306,4 +337,126 @@ TEST_F(StorageWin, TheDownloadWindowSendsEachFileBehindItsPrefix)
         w.WaitForSender();
         EXPECT_EQ(boxes.texts(), QStringList{T("Lang_All_00010011_11").replace("{0}", path)});
     }
+}
+
+namespace {
+
+// Where the printer goes wrong, 15,000 bytes into a 30 KB download (or not at all).
+struct TsplFault {
+    const char* what;
+    std::function<void(SimFaults&)> set;
+};
+const TsplFault kTsplFaults[] = {
+    {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
+    {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
+    {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
+    {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
+    {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
+};
+
+} // namespace
+
+// A download is done when the printer lists what it was sent: a printer that goes silent,
+// stops reading, closes or resets the connection part-way, or takes every byte and stores
+// nothing, never gets "Download succeeded." Over the network and over a serial line.
+TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
+{
+    const QString big = prog.Root() + "big.cmd";
+    prt::test::WriteTestFile(big, "\"BIG.BAS\",30000," + QByteArray(30000, 'b'));
+    const QString notListed = ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}", "\r\nBIG.BAS (" + big + ")");
+    const QString writeFailed = T("_Err_WriteData");
+    ASSERT_FALSE(T("FormDownloadFile_TSPL_NotListed").isEmpty());
+    int com = 10;
+    for (const bool serial : {false, true}) {
+        for (const TsplFault& fault : kTsplFaults) {
+            SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
+            SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplFlash = {{"A.BAS", QByteArray(3000, 'a')}}; });
+            printer.noteConnection();  // a fresh start: the last case's cut download is gone
+            std::unique_ptr<SimPty> pty;
+            std::unique_ptr<prt::test::ScopedEnv> env;
+            if (serial) {
+                pty = std::make_unique<SimPty>(printer);
+                ASSERT_TRUE(pty->ok());
+                // a line of its own for each case
+                ++com;
+                env = std::make_unique<prt::test::ScopedEnv>(QByteArray("PRT_COM_DEVICE_" + QByteArray::number(com)).constData(),
+                                                             pty->slavePath());
+                SetCurrentPortString(QStringLiteral("COM%1,BAUDRATE_115200").arg(com));
+            } else {
+                SetCurrentPortString(server->portString());
+            }
+            SimFaults f;
+            fault.set(f);
+            printer.setFaults(f);
+            boxes.clear();
+            {
+                T_frmDownloadFile_TSPL w;
+                w.show();
+                nextFile = big;
+                w.btnAddClick();
+                w.btnDownloadClick();
+                w.WaitForSender();
+                TsplClosePort();
+            }
+            if (pty)
+                pty->stop();  // what the line still holds is never read
+            printer.setFaults({});
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            const prt::MsgBoxCall box = boxes.calls()[0];
+            EXPECT_TRUE(box.text == notListed || box.text == writeFailed) << box.text.toStdString();
+            EXPECT_EQ(box.flags & prt::MB_ICONERROR_, prt::MB_ICONERROR_);
+            if (std::string(fault.what) == "takes all, stores nothing") {
+                EXPECT_EQ(box.text, notListed) << "every byte went out";
+            }
+            const QByteArray shown = box.text.section(QLatin1Char(':'), 0, 0).toUtf8();
+            std::printf("[ TSPL storage ] %s, %s: %s\n", serial ? "serial" : "network", fault.what, shown.constData());
+            const SimFirmwareState s = SimFirmware(printer);
+            ASSERT_EQ(s.tsplFlash.size(), 1u) << "nothing stored";
+        }
+    }
+    // the same file to a printer that stores it: done
+    SetCurrentPortString(server->portString());
+    boxes.clear();
+    T_frmDownloadFile_TSPL w;
+    w.show();
+    nextFile = big;
+    w.btnAddClick();
+    w.btnDownloadClick();
+    w.WaitForSender();
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    EXPECT_EQ(SimFirmware(printer).tsplFlash.back().first, "BIG.BAS");
+}
+
+// Files whose start holds no quoted name cannot be found in the list: the box says they
+// were sent and to look at the list, not that they were stored; a named file beside them
+// is still checked.
+TEST_F(StorageWin, FilesWithoutAQuotedNameAreSentNotConfirmed)
+{
+    const QString named = prog.Root() + "named.cmd";
+    const QString bare = prog.Root() + "bare.cmd";
+    prt::test::WriteTestFile(named, "\"ONE.BAS\",3,abc");
+    prt::test::WriteTestFile(bare, "BARE.BAS,3,abc\r\n");
+    T_frmDownloadFile_TSPL w;
+    w.SetStorageDram(true);
+    w.show();
+    for (const QString& file : {named, bare}) {
+        nextFile = file;
+        w.btnAddClick();
+    }
+    w.btnDownloadClick();
+    w.WaitForSender();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], ReplaceFirst(T("FormDownloadFile_TSPL_Unchecked"), "{0}", "\r\n" + bare));
+    EXPECT_EQ(boxes.calls()[0].caption, T("_MSG_Title_Warn"));
+    EXPECT_EQ(boxes.calls()[0].flags & prt::MB_ICONERROR_, 0u);
+    EXPECT_TRUE(printer.received().contains("ZZZFILES N\r\n")) << "the DRAM list is read";
+    // the named file missing from the list: it is named, the unchecked one is not
+    boxes.clear();
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplDram.clear(); });
+    printer.setFaults([] { SimFaults f; f.storesNothing = true; return f; }());
+    w.btnDownloadClick();
+    w.WaitForSender();
+    printer.setFaults({});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}", "\r\nONE.BAS (" + named + ")")});
 }

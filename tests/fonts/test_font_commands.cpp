@@ -92,6 +92,25 @@ TEST(FontListings, PacketEntriesByStoragePrefix)
     EXPECT_FALSE(ok);
 }
 
+// A direct download is confirmed by the listing only when it names the font just sent.
+TEST(FontListings, TheListingMustNameTheFontSent)
+{
+    struct Case { const char* lang; const char* stored; TFontRows rows; bool named; };
+    const Case cases[] = {
+        {"tsc", "font.ttf", {{1, "A.ttf"}, {1, "font.ttf"}}, true},
+        {"tsc", "font.ttf", {{1, "A.ttf"}, {1, "old.ttf"}}, false},   // other fonts only
+        {"tsc", "font.ttf", {{1, "FONT.TTF"}}, false},                // TSPL keeps the case
+        {"tsc", "font.ttf", {{1, "font.ttf.ttf"}}, false},
+        {"tsc", "font.ttf", {}, false},
+        {"zpl", "ABC", {{1, "ABC.TTF"}}, true},
+        {"zpl", "ABC", {{1, "abc.ttf"}}, true},                        // a directory in any case
+        {"zpl", "ABC", {{1, "OLD.TTF"}, {1, "ABCD.TTF"}}, false},
+        {"zpl", "", {{1, ".TTF"}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FontListingNamesFont(c.lang, c.rows, c.stored), c.named) << c.lang << " " << c.stored;
+}
+
 TEST(FontCommands, DeleteCommands)
 {
     TDplCodes std;

@@ -11,6 +11,7 @@
 #include "SimDownload.h"
 #include "SimPrinter.h"
 #include "SimProto.h"
+#include "SimPty.h"
 #include "SimTcpServer.h"
 #include "mdlCurrentPrinter.h"
 #include "mdlDLCommon.h"
@@ -21,6 +22,8 @@
 #include "mdlModelCatalog.h"
 #include "mdlPrinterLib.h"
 #include "mdlPrinterTypeList.h"
+#include "mdlPortResult.h"
+#include "mdlGlobalVar.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -501,5 +504,119 @@ TEST_F(FontWin, TestPrintFollowsTheProtocolAndRefusesFieldStoppers)
         ASSERT_EQ(boxes.calls().size(), 1u);
         QThread::msleep(50);
         EXPECT_TRUE(Received().isEmpty());
+    }
+}
+
+// A direct font download is done when the printer lists the font: a printer that goes
+// silent, stops reading, closes or resets the connection part-way, or takes the whole
+// font and stores nothing (while listing other fonts), gets the transfer-failure box in
+// each printer language, over the network and over a serial line.
+TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
+{
+    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
+    const Fault faults[] = {
+        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
+        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
+        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
+        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
+        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
+    };
+    struct Lang { const char* ppl; int protocol; const char* file; };
+    const Lang langs[] = {{"tsc", 1, "font.prtf"}, {"zpl", 4, "ABC.TTF"}, {"dpl", 1, "ARIAL.TTF"}};
+    ASSERT_FALSE(T("FormGDL_ErrIO").isEmpty());
+    int com = 20;
+    for (const bool serial : {false, true}) {
+        for (const Lang& l : langs) {
+            for (const Fault& fault : faults) {
+                SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + l.ppl + ", " + fault.what);
+                // another font is stored already: its listing is not this font's
+                SimEditDownload(printer, [&](SimDownloadState& s) {
+                    s.files = {{"tspl", "old.ttf", "o"}, {"zplfont", "OLD.TTF", "o"}, {"dplfont", "52OLD", "o"}};
+                });
+                printer.noteConnection();
+                std::unique_ptr<SimPty> pty;
+                std::unique_ptr<prt::test::ScopedEnv> env;
+                if (serial) {
+                    pty = std::make_unique<SimPty>(printer);
+                    ASSERT_TRUE(pty->ok());
+                    ++com;
+                    env = std::make_unique<prt::test::ScopedEnv>(
+                        QByteArray("PRT_COM_DEVICE_" + QByteArray::number(com)).constData(), pty->slavePath());
+                    SetCurrentPortString(QStringLiteral("COM%1,BAUDRATE_115200").arg(com));
+                } else {
+                    SetCurrentPortString(server->portString());
+                }
+                Direct(l.ppl == std::string("dpl") ? GetModelName_D45() : GetModelName_V64(), l.ppl, l.protocol);
+                boxes.clear();
+                {
+                    TfrmDLF f;
+                    Show(f, File(l.file, QByteArray(30000, 'f')));
+                    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+                    SimFaults sf;
+                    fault.set(sf);
+                    printer.setFaults(sf);
+                    Download(f);
+                    f.close();
+                }
+                if (pty)
+                    pty->stop();
+                printer.setFaults({});
+                EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
+                const QByteArray shown = boxes.texts().join("|").toUtf8();
+                std::printf("[ font direct ] %s, %s, %s: %s\n", serial ? "serial" : "network", l.ppl, fault.what,
+                            shown.constData());
+                // (a serial line that stopped reading still holds bytes the next line never sees)
+                if (!serial) {
+                    EXPECT_EQ(SimStoredFiles(printer).size(), 3u) << "nothing stored";
+                }
+                TsplDestroyGlobalPrinter();
+            }
+        }
+    }
+}
+
+// A free-space query that gets no answer (the link cut while it runs) says so, with the
+// port's code and its meaning, over the network and over a serial line.
+TEST_F(FontWin, AFreeSpaceQueryWithoutAnswerSaysSo)
+{
+    const QString head = T("_Err_SpaceNoAnswer").section(QStringLiteral("{0}"), 0, 0);
+    ASSERT_FALSE(head.isEmpty());
+    const QByteArray query = BuildGetValCommand(KEY_use_capacity);
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "serial line" : "network");
+        printer.noteConnection();
+        std::unique_ptr<SimPty> pty;
+        std::unique_ptr<prt::test::ScopedEnv> env;
+        if (serial) {
+            pty = std::make_unique<SimPty>(printer);
+            ASSERT_TRUE(pty->ok());
+            env = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_31", pty->slavePath());
+            SetCurrentPortString(QStringLiteral("COM31,BAUDRATE_115200"));
+            // the line hangs up 15 bytes into the query, after the language query
+            SimFaults f;
+            f.disconnectAfterBytes = int(BuildGetValCommand(KEY_ppl).size()) + 15;
+            printer.setFaults(f);
+        } else {
+            printer.cutLinkIn(query, 15, true);
+        }
+        Select(GetModelName_V64(), 1);
+        boxes.clear();
+        {
+            TfrmDLF f;
+            Show(f);
+        }
+        printer.setFaults({});
+        ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join("|").toStdString();
+        const QString text = boxes.texts()[0];
+        std::printf("[ font space ] %s: %s\n", serial ? "serial" : "network", text.toUtf8().constData());
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        const int code = text.mid(head.size()).section(QLatin1Char(' '), 0, 0).toInt();
+        EXPECT_LT(code, 0) << "the port's code";
+        EXPECT_EQ(text, ReplaceFirst(T("_Err_SpaceNoAnswer"), "{0}", WithPortResultWords(QString::number(code), code)));
+        EXPECT_NE(text, T("mNoSP"));
+        EXPECT_EQ(boxes.calls()[0].flags & prt::MB_ICONERROR_, prt::MB_ICONERROR_);
+        if (pty)
+            pty->stop();
+        TsplDestroyGlobalPrinter();
     }
 }

@@ -172,6 +172,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 10: {  // TSPL storage: "ZZZFILES F" / "ZZZFILES N"
+        if (which & 0x80) {
+            // the start of a file the download window sends: its stored name, and whether a
+            // list holding that name (as the printer would answer) is found to hold it
+            const QString name = TsplDownloadFileName(bytes);
+            if (!name.isEmpty()) {
+                FUZZ_CHECK(name.size() <= kTsplNameMost && bytes.startsWith('"'));
+                for (const QChar c : name)
+                    FUZZ_CHECK(c.unicode() > 0x20 && c.unicode() < 0x100 && c != QLatin1Char(','));
+                FUZZ_CHECK(TsplNamesNotListed({name}, name.toLatin1() + ",X\r").isEmpty());
+                FUZZ_CHECK(TsplNamesNotListed({name}, QByteArray()) == QStringList{name});
+            }
+            FUZZ_CHECK(TsplNamesNotListed({QStringLiteral("A")}, bytes).size() <= 1);
+            break;
+        }
         const QStringList names = ParseTsplFileList(bytes);
         if (bytes.size() <= 1)
             FUZZ_CHECK(names.isEmpty());

@@ -36,9 +36,6 @@ struct SimDownloadState {
     int badSumAt = -1;         // packet index answered with a wrong reply sum
     int badEchoAt = -1;        // packet index answered with another index
     int noReplyAt = -1;        // packet index not answered at all
-    // A printer that takes every download (the handshake and packets answered as usual,
-    // the direct download commands read whole) but adds nothing to its stored lists.
-    bool storesNothing = false;
     uint8_t dplStx = 0x02, dplEol = 0x0D, dplSoh = 0x01;  // DPL control bytes (direct commands)
     qint64 flashCapacity = 4 * 1024 * 1024;
     qint64 ramCapacity = 1024 * 1024;

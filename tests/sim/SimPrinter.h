@@ -42,6 +42,9 @@ struct SimFaults {
                                    //      in the line or the socket); the connection stays
     int closeAfterBytes = -1;      // >= 0: after N bytes the printer ends the connection in
                                    //      order (network: FIN; serial: the line hangs up)
+    // Downloads are taken whole and answered as usual, but nothing is added to (or replaced
+    // in) the stored lists: TSPL storage, direct printer-language and packet downloads.
+    bool storesNothing = false;
 };
 
 class SimPrinter {

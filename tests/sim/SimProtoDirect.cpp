@@ -75,13 +75,13 @@ public:
                 const qsizetype size = in.mid(q + 2, comma - q - 2).toLongLong();
                 if (in.size() < comma + 1 + size)
                     return NeedMore;
-                Store(*s, "tspl", name, in.mid(comma + 1, size));
+                Store(printer, *s, "tspl", name, in.mid(comma + 1, size));
                 return static_cast<int>(comma + 1 + size);
             }
             const qsizetype eop = in.indexOf("\r\nEOP\r\n", q);
             if (eop < 0)
                 return NeedMore;
-            Store(*s, "tspl", name, in.mid(q + 3, eop - q - 3));
+            Store(printer, *s, "tspl", name, in.mid(q + 3, eop - q - 3));
             return static_cast<int>(eop + 7);
         }
         // ---- ZPL
@@ -111,7 +111,7 @@ public:
             const qsizetype body = 2 * in.mid(c1 + 1, c2 - c1 - 1).toLongLong();
             if (in.size() < c2 + 1 + body)
                 return NeedMore;
-            Store(*s, "zplfont", in.mid(5, c1 - 5), in.mid(c2 + 1, body));
+            Store(printer, *s, "zplfont", in.mid(5, c1 - 5), in.mid(c2 + 1, body));
             return static_cast<int>(c2 + 1 + body);
         }
         if (starts("~DGE:")) {
@@ -123,7 +123,7 @@ public:
             const qsizetype total = in.mid(c1 + 1, c2 - c1 - 1).toLongLong();
             if (in.size() < c3 + 1 + 2 * total)
                 return NeedMore;
-            Store(*s, "zpl", in.mid(5, c1 - 5), QByteArray::fromHex(in.mid(c3 + 1, 2 * total)));
+            Store(printer, *s, "zpl", in.mid(5, c1 - 5), QByteArray::fromHex(in.mid(c3 + 1, 2 * total)));
             return static_cast<int>(c3 + 1 + 2 * total);
         }
         if (starts("^XA\r\n^IDE:") || starts("^XA\r\n^XZ")) {
@@ -150,7 +150,7 @@ public:
             const qsizetype size = u8(2) | (u8(3) << 8) | (u8(4) << 16) | (qsizetype(u8(5)) << 24);
             if (bmp.size() < size)
                 return NeedMore;
-            Store(*s, "dpl", in.mid(6, e - 6), bmp.left(size));
+            Store(printer, *s, "dpl", in.mid(6, e - 6), bmp.left(size));
             return static_cast<int>(e + 1 + size);
         }
         if (starts(QByteArray(1, stx) + "WG\r\n")) {
@@ -172,7 +172,7 @@ public:
                 return static_cast<int>(e + 9);
             if (in.size() < e + 9 + size)
                 return NeedMore;
-            Store(*s, "dplfont", in.mid(6, e - 6), in.mid(e + 9, size));
+            Store(printer, *s, "dplfont", in.mid(6, e - 6), in.mid(e + 9, size));
             return static_cast<int>(e + 9 + size);
         }
         if (starts(QByteArray(1, stx) + "WF\r\n")) {
@@ -202,10 +202,11 @@ public:
     }
 
 private:
-    static void Store(SimDownloadState& s, const QByteArray& type, const QByteArray& name, const QByteArray& data)
+    static void Store(SimPrinter& printer, SimDownloadState& s, const QByteArray& type, const QByteArray& name,
+                      const QByteArray& data)
     {
-        if (s.storesNothing)
-            return;
+        if (printer.faults().storesNothing)
+            return;  // taken, and forgotten
         Remove(s, type, name);
         s.files.push_back({type, name, data});
     }

@@ -120,8 +120,8 @@ private:
             current_ = -1;
             return;
         }
-        if (s_->storesNothing) {
-            current_ = kSink;  // the packets are answered, nothing is kept
+        if (printer.faults().storesNothing) {
+            current_ = kForgetting;  // the packets are answered as taken, and kept nowhere
             return;
         }
         for (auto it = s_->files.begin(); it != s_->files.end(); ++it) {
@@ -160,9 +160,9 @@ private:
         const int length = u8(8) | (u8(9) << 8);
         const uint16_t sum = Sum(p, 10 + ps);
         const bool sumOk = u8(10 + ps) == (sum & 0xFF) && u8(11 + ps) == (sum >> 8);
-        const bool taken =
-            sumOk && length <= ps && (current_ == kSink || (current_ >= 0 && current_ < int(s_->files.size())));
-        if (taken && current_ != kSink) {
+        const bool forgetting = current_ == kForgetting;
+        const bool taken = sumOk && length <= ps && (forgetting || (current_ >= 0 && current_ < int(s_->files.size())));
+        if (taken && !forgetting) {
             s_->files[current_].data.append(p.mid(10, length));
             publish(printer);
         }
@@ -207,7 +207,7 @@ private:
     }
 
     std::shared_ptr<SimDownloadState> s_;
-    static constexpr int kSink = -2;  // the download of a printer that stores nothing
+    static constexpr int kForgetting = -2;  // a download the printer takes but does not keep
     int current_ = -1;
 };
 

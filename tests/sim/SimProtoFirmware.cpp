@@ -71,7 +71,7 @@ public:
                 return OtaPacket(in, reply);
             if ((in.size() < kOta.size() && kOta.startsWith(in)) || (in.size() < 4 && kRawSwitch.startsWith(in)))
                 return NeedMore;
-            return Storage(in, reply);
+            return Storage(in, reply, printer.faults().storesNothing);
         }
         if (s.bodyLeft > 0) {
             const qsizetype n = std::min<qsizetype>(in.size(), s.bodyLeft);
@@ -114,7 +114,7 @@ private:
         return n;
     }
 
-    int Storage(const QByteArray& in, QByteArray& reply)
+    int Storage(const QByteArray& in, QByteArray& reply, bool keepNothing)
     {
         SimFirmwareState& s = *s_;
         bool more = false;
@@ -198,6 +198,8 @@ private:
                 data = in.mid(q2 + 1, eop - q2 - 1);
                 taken = eop + 5;
             }
+            if (keepNothing)
+                return static_cast<int>(taken);  // taken, and forgotten
             auto& files = Store(s, flash);
             files.erase(std::remove_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; }),
                         files.end());
