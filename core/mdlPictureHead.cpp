@@ -294,7 +294,8 @@ void ReadGifHead(const TBytes& b, TPictureHead& h)
             h.frameWidth = fw;
             h.frameHeight = fh;
             uint32_t frameFlags = 0;
-            h.frameTable = b.U8(at + 8, frameFlags) && (frameFlags & 0x80);
+            if (b.U8(at + 8, frameFlags) && (frameFlags & 0x80))
+                h.frameColours = 2 << (frameFlags & 7);
             return;
         }
         if (introducer != 0x21)  // the trailer or anything else: no frame
@@ -560,30 +561,41 @@ TPictureSource InspectPicture(const QString& path, double scale)
 
 namespace {
 
-// A GIF's bytes with its global colour table (of `tableBytes` bytes after the 13 bytes of
-// the header and the logical screen) turned into a comment extension of the same length:
-// the reader then knows no background colour, fills nothing around the first frame, and
-// reads every later byte at the same place as in the file (it reads in blocks: a shorter
-// file could end its reading elsewhere).
-QByteArray GifWithoutGlobalTable(QByteArray bytes, qsizetype tableBytes)
+// A GIF's bytes (with a global colour table and a first frame with a table of its own of
+// frameColours entries) read by the reader as the file is, but for the colour it fills the
+// screen with before it has read the frame's table: a background index beyond that table
+// (the reader takes it as transparent). A table of 256 colours leaves no such index: the
+// global table is then left out (no background at all), an application extension of the
+// same length in its place; the reader keeps the last bytes it read in a small store and
+// a graphic control block of no length reads them, so the extension's first block holds
+// what the table and the screen left there (the last colour's green and blue, the
+// screen's height and flags). A table of 2 colours is 2 bytes shorter than that block.
+QByteArray GifWithSteadyScreen(QByteArray bytes, int frameColours)
 {
-    if (tableBytes < 6 || bytes.size() < 13 + tableBytes)
+    const qsizetype tableBytes = 3 * (qsizetype(2) << (uchar(bytes[10]) & 7));
+    if (bytes.size() < 13 + tableBytes)
         return {};
-    bytes[10] = char(uchar(bytes[10]) & 0x7F);
-    char* p = bytes.data() + 13;
-    *p++ = 0x21;
-    *p++ = char(0xFE);
-    // sub-blocks of 2 .. 255 bytes filling the table's bytes but the three above and below
-    qsizetype left = tableBytes - 3;
+    if (frameColours < 256) {
+        bytes[11] = char(frameColours);
+        return bytes;
+    }
+    QByteArray out = bytes.left(13);
+    out[10] = char(uchar(bytes[10]) & 0x7F);
+    out += char(0x21);
+    out += char(0xFF);
+    out += char(4);
+    out += bytes.mid(13 + tableBytes - 2, 2);
+    out += bytes.mid(9, 2);
+    // sub-blocks of 1 .. 255 bytes up to the table's length, then the terminator
+    qsizetype left = tableBytes - 8;
     while (left > 0) {
         const qsizetype n = left <= 256 ? left - 1 : std::min<qsizetype>(255, left - 3);
-        *p++ = char(n);
-        std::memset(p, 0, size_t(n));
-        p += n;
+        out += char(n);
+        out += QByteArray(n, '\0');
         left -= n + 1;
     }
-    *p = 0;
-    return bytes;
+    out += char(0);
+    return out + bytes.mid(13 + tableBytes);
 }
 
 // The first frame of a GIF read by the toolkit from the file, the screen around the frame
@@ -601,11 +613,11 @@ QImage DecodeGif(QImageReader& reader, const QString& path, int& decodes)
         return QImage();
     const QRect frame = QRect(int(head.frameLeft), int(head.frameTop), int(head.frameWidth), int(head.frameHeight))
                         & image.rect();
-    if (frame != image.rect() && head.globalTable && head.frameTable) {
+    if (frame != image.rect() && head.globalTable && head.frameColours > 0) {
         // The reader filled the screen with a colour of the frame's table before it read
-        // that table: once more without the global table (no background colour), so the
-        // frame's pixels its data does not reach stay what the reader sets first.
-        QByteArray again = GifWithoutGlobalTable(bytes, 3 * (qsizetype(2) << (uchar(bytes[10]) & 7)));
+        // that table: once more with a background it fills with one colour on every run, so
+        // the frame's pixels its data does not reach are the same on every run too.
+        QByteArray again = GifWithSteadyScreen(bytes, head.frameColours);
         QBuffer buffer(&again);
         buffer.open(QIODevice::ReadOnly);
         QImageReader steady(&buffer, "gif");

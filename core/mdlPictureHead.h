@@ -38,9 +38,11 @@ struct TPictureHead {
     // nothing of the image it decodes into as it was.
     bool everyPixelWritten = false;
     // A GIF: where its first frame lies on the screen, as the frame's descriptor states it
-    // (known when sized), and whether the screen and that frame carry colour tables.
+    // (known when sized), whether the screen carries a colour table, and the entries of the
+    // frame's own table (0: none).
     qint64 frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
-    bool globalTable = false, frameTable = false;
+    bool globalTable = false;
+    int frameColours = 0;
 };
 // Reads only within the bytes (any length, any content). readerFormat: the format the
 // toolkit's reader took the file for; the GIF reader (taken for a file named .gif)
@@ -99,8 +101,9 @@ TPictureSource InspectPicture(const QString& path, double scale);
 // was never written. The screen of a GIF around its first frame, which the frame does
 // not cover, comes white whatever the colour tables hold; the GIF reader fills it from a
 // table it has not read yet where the frame has a table of its own, so such a file, once
-// the reader has taken it as it stands, is read again without its global table (the
-// frame's own pixels are the same). Null when the picture does not decode. decodes, when
+// the reader has taken it as it stands, is read again with a background outside that
+// table (or, for a table of 256 colours, without a global table), the frame's own pixels
+// the same. Null when the picture does not decode. decodes, when
 // given: how many times the pixels were decoded.
 QImage DecodePicture(const QString& path, int* decodes = nullptr);
 // The language text of a refusal that is about the size: "_E_IC_TooLarge" with the

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                    && read.everyPixelWritten == head.everyPixelWritten && read.frameLeft == head.frameLeft
                    && read.frameTop == head.frameTop && read.frameWidth == head.frameWidth
                    && read.frameHeight == head.frameHeight && read.globalTable == head.globalTable
-                   && read.frameTable == head.frameTable);
+                   && read.frameColours == head.frameColours);
     }
     const qsizetype cut = bytes.isEmpty() ? 0 : qsizetype(data[0]) * bytes.size() / 255;
     const TPictureHead part = ReadPictureHead(bytes.left(cut));

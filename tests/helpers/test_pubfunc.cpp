@@ -564,6 +564,10 @@ TEST_F(PubFuncTest, MonoBitmapOfAGifPrintsTheScreenAroundItsFirstFrameAsNoDots)
         // the frame's own table holds dark colours only; the global one black and white
         {"dark-own-table.gif", {"GIF89a", 12, 7, {black, white}, 1, 4, 2, 5, 3, {darkGrey, soot}, pattern},
          {"#####", "#####", "#####"}},
+        // the same with a frame table of 256 dark colours (no index is left beyond it)
+        {"dark-256-colour-table.gif",
+         {"GIF89a", 12, 7, {black, white, black, white}, 1, 4, 2, 5, 3, QList<QRgb>(256, darkGrey), pattern},
+         {"#####", "#####", "#####"}},
         // no global table; the frame's own table white and black
         {"no-global-table.gif", {"GIF89a", 12, 7, {}, 0, 4, 2, 5, 3, {white, black}, pattern},
          {".#.#.", "#####", "....."}},
