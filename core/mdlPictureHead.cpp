@@ -541,6 +541,7 @@ TPictureSource InspectPicture(const QString& path, double scale)
         s.verdict = TPictureVerdict::Unreadable;
         return s;
     }
+    s.everyPixelWritten = head.format == "bmp" && head.everyPixelWritten;
     // The size is fine: now the reader must take the head, its size first: a reader that
     // could not read the head tells no decoded format (the JPEG reader then hands back
     // one it never set). The GIF reader's size is a guess that may differ from what it
@@ -723,7 +724,7 @@ QImage DecodeBmpFilled(QImageReader& reader, const QString& path, int& decodes)
 
 } // namespace
 
-QImage DecodePicture(const QString& path, int* decodes)
+QImage DecodePicture(const QString& path, int* decodes, const TPictureSource* inspected)
 {
     int count = 0;
     QImage image = [&]() -> QImage {
@@ -736,7 +737,12 @@ QImage DecodePicture(const QString& path, int* decodes)
             return reader.read();
         }
         // A BMP whose data writes every pixel is read as it stands.
-        {
+        if (inspected) {
+            if (inspected->everyPixelWritten) {
+                ++count;
+                return reader.read();
+            }
+        } else {
             QFile f(path);
             if (f.open(QIODevice::ReadOnly)) {
                 const TPictureHead head = ReadPictureHead(f);

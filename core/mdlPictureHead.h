@@ -85,6 +85,7 @@ struct TPictureSource {
     QByteArray format;                      // as read from the bytes
     int width = 0, height = 0;              // as decoded (held at 2^31-1); 0 when unknown
     int scaledWidth = 0, scaledHeight = 0;  // times the scale, rounded half to even
+    bool everyPixelWritten = false;         // a BMP whose data writes every pixel (TPictureHead)
 };
 // Looks at a picture file as the conversion will read it, decoding nothing: its
 // extension, its head (ReadPictureHead, or the toolkit reader's size for other
@@ -105,7 +106,9 @@ TPictureSource InspectPicture(const QString& path, double scale);
 // table (or, for a table of 256 colours, without a global table), the frame's own pixels
 // the same. Null when the picture does not decode. decodes, when
 // given: how many times the pixels were decoded.
-QImage DecodePicture(const QString& path, int* decodes = nullptr);
+// inspected, when given, is InspectPicture's look at the same file: its everyPixelWritten
+// is taken instead of walking the data again.
+QImage DecodePicture(const QString& path, int* decodes = nullptr, const TPictureSource* inspected = nullptr);
 // The language text of a refusal that is about the size: "_E_IC_TooLarge" with the
 // stored size, "_E_IC_TooTall" with the scaled height and kMonoBmpMaxSide; empty for
 // other verdicts.

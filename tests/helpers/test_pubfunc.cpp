@@ -429,6 +429,12 @@ TEST_F(PubFuncTest, ABmpIsDecodedTwiceOnlyWhereItsDataCanLeavePixelsUnwritten)
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(16, 16));
         EXPECT_EQ(decodes, c.decodes);
+        // and as the conversion asks, after its look at the file
+        const TPictureSource inspected = InspectPicture(path(c.name), 1.0);
+        ASSERT_EQ(inspected.verdict, TPictureVerdict::Ok);
+        decodes = 0;
+        EXPECT_EQ(DecodePicture(path(c.name), &decodes, &inspected), image);
+        EXPECT_EQ(decodes, c.decodes);
     }
 }
 
