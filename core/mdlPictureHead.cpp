@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QSize>
 #include <algorithm>
 #include <climits>
@@ -114,37 +115,69 @@ private:
 // The pixel data of a run-length BMP (RLE8 with 8 bits a pixel, RLE4 with 4) is pairs of
 // bytes: a count and a value (that many pixels), or 0 and an escape: 0 end of line, 1 end
 // of bitmap, 2 a delta (two bytes: right and up), n >= 3 that many pixels as they stand
-// (n bytes, or n/2 rounded up for RLE4, padded to an even count). The data ends at the end
-// of bitmap, or once the end-of-line and delta escapes have passed its last row; data that
-// runs out before either is a cut file (the reader keeps what it got and says nothing).
-bool RunLengthCut(const TBytes& b, qint64 at, qint64 height, uint32_t bits)
+// (n bytes, or n/2 rounded up for RLE4, padded to an even count). The walk follows the
+// reader: rows are counted from the bottom; a delta that goes past the last column or row
+// stops at it; a run (or pixels as they stand) is shortened to the room left between
+// where it begins and the end of the bottom row in the reader's image (rows of
+// `rowBytes`, the bottom row last in memory), and pixels as they stand are then read only
+// for that many.
+struct TRunLengthWalk {
+    bool cut = false;       // the data ends before the end of the last row
+    bool allWritten = false;  // every pixel is written, none passed over
+};
+TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 height, uint32_t bits)
 {
-    qint64 row = 0;
-    while (row < height) {
+    const qint64 rowBytes = (width + 3) / 4 * 4;
+    qint64 x = 0, row = 0;
+    bool passedOver = false;  // an end of line before the row's end, or a delta
+    // The data ends, or its end of bitmap comes: the picture is whole once the last row is.
+    const auto ended = [&](bool endOfBitmap) {
+        const bool whole = row >= height || (row == height - 1 && x >= width);
+        return TRunLengthWalk{!whole && !endOfBitmap, whole && !passedOver};
+    };
+    while (row < height && !(row == height - 1 && x >= width)) {
         uint32_t count = 0, value = 0;
-        if (!b.U8(at, count) || !b.U8(at + 1, value))
-            return true;
+        if (!b.U8(at, count))
+            return ended(false);
+        if (!b.U8(at + 1, value))
+            return count == 0 ? ended(false) : TRunLengthWalk{true, false};  // a count without its value
         at += 2;
-        if (count > 0)
+        const qint64 room = row * rowBytes + width - x;
+        if (count > 0) {
+            x += std::min<qint64>(count, room);
             continue;
+        }
         if (value == 0) {
+            passedOver = passedOver || x < width;
+            x = 0;
             ++row;
         } else if (value == 1) {
-            return false;
+            return ended(true);
         } else if (value == 2) {
             uint32_t right = 0, up = 0;
-            if (!b.U8(at, right) || !b.U8(at + 1, up))
-                return true;
+            const bool told = b.U8(at, right) && b.U8(at + 1, up);
             at += 2;
-            row += up;
+            // the last row is passed once a delta goes beyond it, or beyond its last column
+            const bool beyond = row + up >= height || (row + up == height - 1 && x + right >= width);
+            passedOver = passedOver || right > 0 || up > 0;
+            x = std::min<qint64>(x + right, width - 1);
+            row = std::min<qint64>(row + up, height - 1);
+            if (beyond) {
+                row = height;
+                return ended(false);
+            }
+            if (!told)
+                return ended(false);
         } else {
-            const qint64 bytes = bits == 8 ? qint64(value) : (qint64(value) + 1) / 2;
+            const qint64 n = std::min<qint64>(value, room);
+            const qint64 bytes = bits == 8 ? n : (n + 1) / 2;
             if (!b.Has(at, bytes))
-                return true;
+                return TRunLengthWalk{true, false};
             at += bytes + (bytes & 1);  // the padding byte may be missing at the very end
+            x += n;
         }
     }
-    return false;
+    return ended(false);
 }
 
 // BMP: file header of 14 bytes (the offset of the pixel data at 10), then the
@@ -196,11 +229,15 @@ void ReadBmpHead(const TBytes& b, TPictureHead& h)
         headers += qint64(colours ? colours : 1u << bits) * (infoSize == 12 ? 3 : 4);
     const qint64 first = std::max<qint64>(int32_t(offset), headers);
     if (runLength) {
-        h.pixelsCut = first > b.size() || RunLengthCut(b, first, h.height, bits);
+        const TRunLengthWalk walk = first > b.size() ? TRunLengthWalk{true, false}
+                                                     : WalkRunLength(b, first, h.width, h.height, bits);
+        h.pixelsCut = walk.cut;
+        h.everyPixelWritten = walk.allWritten;
         return;
     }
     const qint64 rowBytes = (h.width * bits + 31) / 32 * 4;
     h.pixelsCut = first > b.size() || h.height > (b.size() - first) / rowBytes;
+    h.everyPixelWritten = !h.pixelsCut;
 }
 
 // PNG: the signature, then the first chunk must be IHDR (13 bytes): u32 BE width and
@@ -225,7 +262,8 @@ void ReadGifHead(const TBytes& b, TPictureHead& h)
     if (!b.LE16(6, sw) || !b.LE16(8, sh) || !b.U8(10, flags))
         return;
     qsizetype at = 13;
-    if (flags & 0x80)
+    h.globalTable = flags & 0x80;
+    if (h.globalTable)
         at += 3 * (qsizetype(2) << (flags & 7));
     // sub-blocks (a length byte, then that many bytes) up to a 0 length; false when cut
     auto skipSubBlocks = [&]() {
@@ -251,6 +289,13 @@ void ReadGifHead(const TBytes& b, TPictureHead& h)
             h.width = sw > 0 ? qint64(sw) : qint64(left) + fw;
             h.height = sh > 0 ? qint64(sh) : qint64(top) + fh;
             h.sized = true;
+            h.frameLeft = left;
+            h.frameTop = top;
+            h.frameWidth = fw;
+            h.frameHeight = fh;
+            uint32_t frameFlags = 0;
+            if (b.U8(at + 8, frameFlags) && (frameFlags & 0x80))
+                h.frameColours = 2 << (frameFlags & 7);
             return;
         }
         if (introducer != 0x21)  // the trailer or anything else: no frame
@@ -496,6 +541,7 @@ TPictureSource InspectPicture(const QString& path, double scale)
         s.verdict = TPictureVerdict::Unreadable;
         return s;
     }
+    s.everyPixelWritten = head.format == "bmp" && head.everyPixelWritten;
     // The size is fine: now the reader must take the head, its size first: a reader that
     // could not read the head tells no decoded format (the JPEG reader then hands back
     // one it never set). The GIF reader's size is a guess that may differ from what it
@@ -516,70 +562,97 @@ TPictureSource InspectPicture(const QString& path, double scale)
 
 namespace {
 
-// The GIF reader fills the screen around a first frame smaller than it with the background
-// colour before it has read that frame's own colour table, yet takes the colour from that
-// table: from memory nothing has written yet. For a file whose first frame has its own
-// table (and whose screen names a background), that table is made the file's global one
-// (the frame's colours stay what they are) and the background its lightest colour, so the
-// pixels the frame leaves unwritten print as no dots, the same on every run. Empty for
-// every other file (read as it stands).
-QByteArray GifWithSteadyBackground(const QByteArray& in)
+// A GIF's bytes (with a global colour table and a first frame with a table of its own of
+// frameColours entries) read by the reader as the file is, but for the colour it fills the
+// screen with before it has read the frame's table: a background index beyond that table
+// (the reader takes it as transparent). A table of 256 colours leaves no such index: the
+// global table is then left out (no background at all), an application extension of the
+// same length in its place; the reader keeps the last bytes it read in a small store and
+// a graphic control block of no length reads them, so the extension's first block holds
+// what the table and the screen left there (the last colour's green and blue, the
+// screen's height and flags). A table of 2 colours is 2 bytes shorter than that block.
+QByteArray GifWithSteadyScreen(QByteArray bytes, int frameColours)
 {
-    const auto u8 = [&in](qsizetype at) { return uint8_t(in.at(at)); };
-    const auto tableBytes = [](uint8_t flags) { return 3 * (qsizetype(2) << (flags & 7)); };
-    if (in.size() < 13 || !(u8(10) & 0x80))
+    const qsizetype tableBytes = 3 * (qsizetype(2) << (uchar(bytes[10]) & 7));
+    if (bytes.size() < 13 + tableBytes)
         return {};
-    const qsizetype blocks = 13 + tableBytes(u8(10));
-    qsizetype at = blocks;
-    while (at < in.size() && u8(at) == 0x21) {  // extensions: a label, then sub-blocks
-        at += 2;
-        while (at < in.size() && u8(at) != 0)
-            at += 1 + u8(at);
-        ++at;
+    if (frameColours < 256) {
+        bytes[11] = char(frameColours);
+        return bytes;
     }
-    if (at + 10 > in.size() || u8(at) != 0x2C || !(u8(at + 9) & 0x80))
-        return {};
-    const uint8_t flags = u8(at + 9);
-    const qsizetype tableAt = at + 10, count = tableBytes(flags);
-    if (tableAt + count > in.size())
-        return {};  // cut inside the frame's table: the reader finds no frame
-    int lightest = 0, most = -1;
-    for (int i = 0; i < count / 3; ++i) {
-        const int sum = u8(tableAt + 3 * i) + u8(tableAt + 3 * i + 1) + u8(tableAt + 3 * i + 2);
-        if (sum > most) {
-            most = sum;
-            lightest = i;
-        }
+    QByteArray out = bytes.left(13);
+    out[10] = char(uchar(bytes[10]) & 0x7F);
+    out += char(0x21);
+    out += char(0xFF);
+    out += char(4);
+    out += bytes.mid(13 + tableBytes - 2, 2);
+    out += bytes.mid(9, 2);
+    // sub-blocks of 1 .. 255 bytes up to the table's length, then the terminator
+    qsizetype left = tableBytes - 8;
+    while (left > 0) {
+        const qsizetype n = left <= 256 ? left - 1 : std::min<qsizetype>(255, left - 3);
+        out += char(n);
+        out += QByteArray(n, '\0');
+        left -= n + 1;
     }
-    QByteArray out = in.left(13);
-    out[10] = char((u8(10) & 0xF8) | (flags & 0x07));  // the table's size
-    out[11] = char(lightest);
-    out += in.mid(tableAt, count);
-    out += in.mid(blocks, at + 9 - blocks);  // the extensions and the frame's head
-    out += char(flags & 0x40);               // interlaced or not; no table of its own
-    out += in.mid(tableAt + count);
-    return out;
+    out += char(0);
+    return out + bytes.mid(13 + tableBytes);
 }
 
-} // namespace
-
-QImage DecodePicture(const QString& path)
+// The first frame of a GIF read by the toolkit from the file, the screen around the frame
+// white. Null when the reader does not take the file as it stands.
+QImage DecodeGif(QImageReader& reader, const QString& path, int& decodes)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    if (reader.format() == "gif") {
-        QFile f(path);
-        QByteArray steady = f.open(QIODevice::ReadOnly) ? GifWithSteadyBackground(f.readAll()) : QByteArray();
-        if (!steady.isEmpty()) {
-            QBuffer b(&steady);
-            b.open(QIODevice::ReadOnly);
-            QImageReader again(&b, "gif");
-            again.setAutoTransform(false);
-            return again.read();
-        }
+    QImage image = reader.read();
+    ++decodes;
+    if (image.isNull())
+        return image;
+    QFile f(path);
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const TPictureHead head = ReadPictureHead(bytes, "gif");
+    if (!head.sized)
+        return QImage();
+    const QRect frame = QRect(int(head.frameLeft), int(head.frameTop), int(head.frameWidth), int(head.frameHeight))
+                        & image.rect();
+    if (frame != image.rect() && head.globalTable && head.frameColours > 0) {
+        // The reader filled the screen with a colour of the frame's table before it read
+        // that table: once more with a background it fills with one colour on every run, so
+        // the frame's pixels its data does not reach are the same on every run too.
+        QByteArray again = GifWithSteadyScreen(bytes, head.frameColours);
+        QBuffer buffer(&again);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader steady(&buffer, "gif");
+        steady.setAutoTransform(false);
+        const QImage second = steady.read();
+        ++decodes;
+        if (second.isNull() || second.size() != image.size() || second.format() != image.format())
+            return QImage();
+        image = second;
     }
-    if (reader.format() != "bmp")
-        return reader.read();
+    if (frame == image.rect())
+        return image;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            return image;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (y < frame.top() || y > frame.bottom() || frame.isEmpty()) {
+            std::fill(line, line + image.width(), 0xFFFFFFFFu);
+            continue;
+        }
+        std::fill(line, line + frame.left(), 0xFFFFFFFFu);
+        std::fill(line + frame.right() + 1, line + image.width(), 0xFFFFFFFFu);
+    }
+    return image;
+}
+
+// A BMP whose data may leave pixels unwritten: decoded into an image filled first, and
+// where that fill is left, once more into an image filled otherwise; the pixels that
+// differ come white.
+QImage DecodeBmpFilled(QImageReader& reader, const QString& path, int& decodes)
+{
     // the size and format the BMP reader decodes to (a top-down BMP's height comes negative)
     const QSize told = reader.size();
     if (told.width() <= 0 || told.height() == 0 || told.height() == INT_MIN)
@@ -596,6 +669,7 @@ QImage DecodePicture(const QString& path)
         if (!fills)
             return QImage();
         first = ReadBmpIntoFilled(path, size, format, fills->first, kept);
+        ++decodes;
         if (first.isNull())
             return QImage();
         // the reader made its own image (it told another size or format): once more
@@ -610,7 +684,7 @@ QImage DecodePicture(const QString& path)
     const int w = first.width(), h = first.height();
     // Where the first fill is nowhere left, the reader wrote every pixel. A 1-bit
     // picture may have had its two values swapped after the rows were read (a palette
-    // whose first colour is the lighter): it is always decoded twice.
+    // whose first colour is the lighter): it is decoded twice.
     bool fillLeft = depth == 1;
     for (int y = 0; y < h && !fillLeft; ++y) {
         const uchar* line = first.constScanLine(y);
@@ -620,6 +694,7 @@ QImage DecodePicture(const QString& path)
     if (!fillLeft)
         return first;
     const QImage second = ReadBmpIntoFilled(path, size, format, fills.second, kept);
+    ++decodes;
     if (second.isNull() || !kept)
         return QImage();
     // the reader writes the same value to a pixel on every run: a pixel that differs
@@ -645,6 +720,43 @@ QImage DecodePicture(const QString& path)
         }
     }
     return copy.isNull() ? first : copy;
+}
+
+} // namespace
+
+QImage DecodePicture(const QString& path, int* decodes, const TPictureSource* inspected)
+{
+    int count = 0;
+    QImage image = [&]() -> QImage {
+        QImageReader reader(path);
+        reader.setAutoTransform(false);
+        if (reader.format() == "gif")
+            return DecodeGif(reader, path, count);
+        if (reader.format() != "bmp") {
+            ++count;
+            return reader.read();
+        }
+        // A BMP whose data writes every pixel is read as it stands.
+        if (inspected) {
+            if (inspected->everyPixelWritten) {
+                ++count;
+                return reader.read();
+            }
+        } else {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) {
+                const TPictureHead head = ReadPictureHead(f);
+                if (head.format == "bmp" && head.sized && head.everyPixelWritten) {
+                    ++count;
+                    return reader.read();
+                }
+            }
+        }
+        return DecodeBmpFilled(reader, path, count);
+    }();
+    if (decodes)
+        *decodes = count;
+    return image;
 }
 
 QString PictureSizeRefusalText(TPictureVerdict verdict, int width, int height, int scaledHeight)

@@ -29,8 +29,20 @@ struct TPictureHead {
     qint64 height = 0;
     // A BMP whose pixel data ends before the last row its head states (a copy cut short):
     // uncompressed rows missing, or run-length data that runs out before its end-of-bitmap
-    // escape or its last row. The reader would hand back rows it never read.
+    // escape and before the end of its last row. The reader would hand back rows it never
+    // read.
     bool pixelsCut = false;
+    // A BMP whose pixel data writes every pixel: uncompressed and whole, or run-length
+    // data that fills every row before its end of line and reaches the end of its last
+    // row, passing no pixel over (no delta) and not ending early. The reader then leaves
+    // nothing of the image it decodes into as it was.
+    bool everyPixelWritten = false;
+    // A GIF: where its first frame lies on the screen, as the frame's descriptor states it
+    // (known when sized), whether the screen carries a colour table, and the entries of the
+    // frame's own table (0: none).
+    qint64 frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
+    bool globalTable = false;
+    int frameColours = 0;
 };
 // Reads only within the bytes (any length, any content). readerFormat: the format the
 // toolkit's reader took the file for; the GIF reader (taken for a file named .gif)
@@ -73,6 +85,7 @@ struct TPictureSource {
     QByteArray format;                      // as read from the bytes
     int width = 0, height = 0;              // as decoded (held at 2^31-1); 0 when unknown
     int scaledWidth = 0, scaledHeight = 0;  // times the scale, rounded half to even
+    bool everyPixelWritten = false;         // a BMP whose data writes every pixel (TPictureHead)
 };
 // Looks at a picture file as the conversion will read it, decoding nothing: its
 // extension, its head (ReadPictureHead, or the toolkit reader's size for other
@@ -81,16 +94,21 @@ TPictureSource InspectPicture(const QString& path, double scale);
 // Decodes the first frame of a picture as the conversion reads it: the reader chosen as
 // InspectPicture's (by the name, then by the bytes), pixels as stored (no turning by
 // orientation tags). Pixels the file never writes come white, the same on every run: a
-// BMP compressed with RLE8 or RLE4 may end its runs early (its end-of-bitmap escape, or
-// bytes cut short) or pass pixels over (end-of-line and delta escapes), and the BMP
-// reader leaves such pixels as the memory it was given held them. A BMP is therefore
-// decoded into an image filled first, and where that fill is left, once more into an
-// image filled otherwise: a pixel that differs between the two was never written. The
-// GIF reader fills the screen around a smaller first frame that has a colour table of its
-// own with a colour it takes from that table before reading it: such a file is read with
-// that table as its global one and its lightest colour as the background. Null when the
-// picture does not decode.
-QImage DecodePicture(const QString& path);
+// BMP compressed with RLE8 or RLE4 may end its runs early (its end-of-bitmap escape) or
+// pass pixels over (end-of-line and delta escapes), and the BMP reader leaves such
+// pixels as the memory it was given held them. Such a BMP (and only such: the head's
+// everyPixelWritten is false) is decoded into an image filled first, and where that fill
+// is left, once more into an image filled otherwise: a pixel that differs between the two
+// was never written. The screen of a GIF around its first frame, which the frame does
+// not cover, comes white whatever the colour tables hold; the GIF reader fills it from a
+// table it has not read yet where the frame has a table of its own, so such a file, once
+// the reader has taken it as it stands, is read again with a background outside that
+// table (or, for a table of 256 colours, without a global table), the frame's own pixels
+// the same. Null when the picture does not decode. decodes, when
+// given: how many times the pixels were decoded.
+// inspected, when given, is InspectPicture's look at the same file: its everyPixelWritten
+// is taken instead of walking the data again.
+QImage DecodePicture(const QString& path, int* decodes = nullptr, const TPictureSource* inspected = nullptr);
 // The language text of a refusal that is about the size: "_E_IC_TooLarge" with the
 // stored size, "_E_IC_TooTall" with the scaled height and kMonoBmpMaxSide; empty for
 // other verdicts.

@@ -347,7 +347,7 @@ bool ConvertImageToMonoBmp(const QString& source, const QString& target, float s
     }
     QImageReader::setAllocationLimit(kPictureDecodeLimitMb);
     // the first frame of an animation, pixels as stored; pixels the file leaves unwritten white
-    const QImage img = DecodePicture(source);
+    const QImage img = DecodePicture(source, nullptr, &inspected);
     if (img.isNull()) {
         // the head was whole (the look at it passed): the pixel data is damaged
         ShowError("_E_IC_Unreadable");

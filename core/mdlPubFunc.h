@@ -68,13 +68,15 @@ int32_t GetFileSizeByName(const QString& fileName);
 // pixel taking the nearest source pixel (enlarging repeats pixels). A pixel is drawn
 // over white and becomes white when r + g + b >= 383, else black. The pixels are taken
 // as stored (orientation tags are not applied); of an animation the first frame. Pixels
-// the file never writes (a run-length BMP ending its runs early, cut short or passing
-// pixels over) are white, the same on every run (DecodePicture, mdlPictureHead.h).
+// the file never writes (a run-length BMP ending its runs early or passing pixels over,
+// the screen of a GIF around its first frame) are white, the same on every run
+// (DecodePicture, mdlPictureHead.h).
 // Missing source: "_Err_FileNotExist" box, false. Every refusal shows its reason, and
 // the picture is first looked at without decoding (InspectPicture, mdlPictureHead.h):
 // an extension outside the list, bytes no reader knows, a size below one dot once
 // scaled or a failed write: "_E_IC"; a head the reader cannot use, pixel data cut short
-// or a picture that does not decode: "_E_IC_Unreadable"; wider than kMonoBmpMaxSide
+// (run-length data ending before the end of its last row and its end of bitmap) or a
+// picture the reader does not decode from the file: "_E_IC_Unreadable"; wider than kMonoBmpMaxSide
 // dots once scaled: "_E_ITW"; higher than that: "_E_IC_TooTall"; beyond a reader's own
 // size limits or more than kPictureDecodeLimitMb MB decoded: "_E_IC_TooLarge". The toolkit's decoding allocation
 // limit is set to kPictureDecodeLimitMb. The target is replaced atomically.

@@ -7,7 +7,9 @@
 //    read from the bytes;
 //  - where the toolkit's reader of the same format tells a size, it is the head's (a
 //    top-down BMP's height comes negative from the reader); for a GIF, whose reader's
-//    size may be a guess, the decoded first frame's size when it decodes.
+//    size may be a guess, the decoded first frame's size when it decodes;
+//  - a BMP whose pixel data the head finds writing every pixel (more bytes keep it so) is
+//    decoded to the same pixels into images filled otherwise before.
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "mdlPictureHead.h"
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -32,13 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TPictureHead head = ReadPictureHead(bytes);
     FUZZ_CHECK(!head.sized || !head.format.isEmpty());
     FUZZ_CHECK(!head.pixelsCut || (head.format == "bmp" && head.sized));
+    FUZZ_CHECK(!head.everyPixelWritten || (head.format == "bmp" && head.sized && !head.pixelsCut));
     {
         QBuffer device;
         device.setData(bytes);
         device.open(QIODevice::ReadOnly);
         const TPictureHead read = ReadPictureHead(device);
         FUZZ_CHECK(read.format == head.format && read.sized == head.sized && read.width == head.width
-                   && read.height == head.height && read.pixelsCut == head.pixelsCut);
+                   && read.height == head.height && read.pixelsCut == head.pixelsCut
+                   && read.everyPixelWritten == head.everyPixelWritten && read.frameLeft == head.frameLeft
+                   && read.frameTop == head.frameTop && read.frameWidth == head.frameWidth
+                   && read.frameHeight == head.frameHeight && read.globalTable == head.globalTable
+                   && read.frameColours == head.frameColours);
     }
     const qsizetype cut = bytes.isEmpty() ? 0 : qsizetype(data[0]) * bytes.size() / 255;
     const TPictureHead part = ReadPictureHead(bytes.left(cut));
@@ -47,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(head.sized && part.width == head.width && part.height == head.height);
     if (part.sized && !part.pixelsCut)
         FUZZ_CHECK(!head.pixelsCut);
+    if (part.everyPixelWritten)
+        FUZZ_CHECK(head.everyPixelWritten);
     if (!head.sized)
         return 0;
 
@@ -68,5 +78,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QSize told = reader.size();
     if (told.width() > 0 && told.height() != 0)
         FUZZ_CHECK(told.width() == head.width && std::abs(qint64(told.height())) == head.height);
+    if (head.format == "bmp" && head.everyPixelWritten && head.width * head.height <= 1000000) {
+        // into images of the size and format the reader decodes to, filled otherwise
+        const QImage::Format format = reader.imageFormat();
+        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+            return 0;
+        const QSize size(int(head.width), int(head.height));
+        QImage decoded[2];
+        for (int i = 0; i < 2; ++i) {
+            QBuffer again;
+            again.setData(bytes);
+            again.open(QIODevice::ReadOnly);
+            QImageReader r(&again, "bmp");
+            QImage image(size, format);
+            if (image.isNull())
+                return 0;
+            std::memset(image.bits(), i == 0 ? 0x00 : 0xFF, size_t(image.sizeInBytes()));
+            const uchar* bits = image.constBits();
+            if (!r.read(&image) || image.constBits() != bits)
+                return 0;  // not decoded, or into an image of the reader's own
+            decoded[i] = image;
+        }
+        for (int y = 0; y < size.height(); ++y)
+            FUZZ_CHECK(std::memcmp(decoded[0].constScanLine(y), decoded[1].constScanLine(y),
+                                   size_t(decoded[0].depth() * size.width() + 7) / 8)
+                       == 0);
+    }
     return 0;
 }

@@ -8,11 +8,13 @@
 #include "TestSupport.h"
 #include "mdlCurrentPrinter.h"
 #include "mdlModuleState.h"
+#include "mdlPictureHead.h"
 #include "mdlPubFunc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -242,19 +244,41 @@ namespace {
 
 using prt::test::DirtyFreedHeap;
 
-// A 16 x 16 BMP compressed with RLE8 (bits 8) or RLE4 (bits 4), palette 0 black, 1 white,
-// with the given run-length data.
-QByteArray RunLengthBmp16(int bits, const QByteArray& data)
+// A 16 x 16 BMP of `bits` bits a pixel compressed with RLE8 (bits 8), RLE4 (bits 4) or
+// not at all (compression 0), with the given palette (black and white unless told) and
+// pixel data.
+QByteArray Bmp16(int bits, int compression, const QByteArray& data,
+                 const QList<QRgb>& palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)})
 {
-    QByteArray b = prt::test::Hex("42 4D 00 00 00 00 00 00 00 00 3E 00 00 00 28 00 00 00 10 00 00 00 10 00 00 00"
-                                  "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00"
-                                  "00 00 00 00 00 00 00 00 FF FF FF 00");
-    b[28] = char(bits);
-    b[30] = char(bits == 8 ? 1 : 2);
-    b += data;
-    b[2] = char(b.size());
-    b[34] = char(data.size());
-    return b;
+    auto le32 = [](uint32_t v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const uint32_t offset = 54 + 4 * uint32_t(palette.size());
+    QByteArray b = "BM" + le32(offset + uint32_t(data.size())) + le32(0) + le32(offset);
+    b += le32(40) + le32(16) + le32(16) + char(1) + char(0) + char(bits) + char(0);
+    b += le32(uint32_t(compression)) + le32(uint32_t(data.size())) + le32(0) + le32(0);
+    b += le32(uint32_t(palette.size())) + le32(0);
+    for (QRgb c : palette)
+        b += char(qBlue(c)) + QByteArray(1, char(qGreen(c))) + char(qRed(c)) + char(0);
+    return b + data;
+}
+
+QByteArray RunLengthBmp16(int bits, const QByteArray& data,
+                          const QList<QRgb>& palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)})
+{
+    return Bmp16(bits, bits == 8 ? 1 : 2, data, palette);
+}
+
+// 256 greys from white (entry 0) to black (entry 255).
+QList<QRgb> FallingGreys()
+{
+    QList<QRgb> p;
+    for (int i = 0; i < 256; ++i)
+        p << qRgb(255 - i, 255 - i, 255 - i);
+    return p;
 }
 
 // The rows of a 1-bit bitmap file, top row first: '#' black, '.' white; a line each.
@@ -297,6 +321,19 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
         // every row ended by its end of line, no end of bitmap: whole
         {"rows-ended.bmp", RunLengthBmp16(8, QByteArray("\x10\x00\x00\x00", 4).repeated(16)),
          QStringList(16, black)},
+        // every pixel written, the data ends right after the last row's: whole
+        {"rle8-ends-after-the-last-pixel.bmp",
+         RunLengthBmp16(8, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("1000")), QStringList(16, black)},
+        {"rle4-ends-after-the-last-pixel.bmp",
+         RunLengthBmp16(4, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("0800 0800")),
+         QStringList(16, black)},
+        // the bottom row black, an end of line, a delta 14 rows up to the last row, that
+        // row black, no end of bitmap
+        {"delta-to-the-last-row.bmp", RunLengthBmp16(8, prt::test::Hex("1000 0000 0002000E 1000")),
+         QStringList(1, black) << QStringList(14, white) << black},
+        // 256 colours, entry 255 black: a black bottom row ended by the end of bitmap
+        {"256-colours-ended-early.bmp", RunLengthBmp16(8, prt::test::Hex("10FF 0000 0001"), FallingGreys()),
+         QStringList(15, white) << black},
         // not run-length: a whole 16 x 2 1-bit picture whose palette begins with white
         {"mono-white-first.bmp",
          prt::test::Hex("424d46000000000000003e000000280000001000000002000000010001000000000008000000"
@@ -320,8 +357,10 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
             SCOPED_TRACE(fill);
             if (fill >= 0)
                 DirtyFreedHeap(uint8_t(fill));
-            ASSERT_TRUE(ConvertImageToMonoBmp(path(c.name), path("out.bmp"), 1.0f));
-            EXPECT_EQ(RowsOf(path("out.bmp")), c.rows.join(QLatin1Char('\n')).toStdString());
+            const bool converted = ConvertImageToMonoBmp(path(c.name), path("out.bmp"), 1.0f);
+            EXPECT_TRUE(converted);
+            if (converted)
+                EXPECT_EQ(RowsOf(path("out.bmp")), c.rows.join(QLatin1Char('\n')).toStdString());
         }
     }
     EXPECT_TRUE(rec.calls().empty());
@@ -340,6 +379,11 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
         {"cut-in-delta.bmp", RunLengthBmp16(8, prt::test::Hex("0400 0002 08"))},
         {"cut-after-a-count.bmp", RunLengthBmp16(4, prt::test::Hex("1000 0000 06"))},
         {"no-pixel-data.bmp", RunLengthBmp16(8, QByteArray())},
+        // the data ends half way through the last row, reached row by row or by a delta
+        {"last-row-half.bmp", RunLengthBmp16(8, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("0800"))},
+        {"rle4-last-row-half.bmp",
+         RunLengthBmp16(4, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("0800"))},
+        {"delta-to-half-the-last-row.bmp", RunLengthBmp16(8, prt::test::Hex("1000 0000 0002000E 0800"))},
     };
     for (const auto& c : cut) {
         SCOPED_TRACE(c.name);
@@ -348,6 +392,49 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
         EXPECT_FALSE(ConvertImageToMonoBmp(path(c.name), path("out.bmp"), 1.0f));
         ASSERT_EQ(rec.calls().size(), 1u);
         EXPECT_EQ(rec.calls()[0].text, "Picture data damaged");
+    }
+}
+
+// A BMP is decoded a second time (into an image filled otherwise) only where its data can
+// leave pixels unwritten: run-length data that ends early, ends a row early or passes
+// pixels over. Pictures of 256 colours that use entry 255 (the first fill) are read once.
+TEST_F(PubFuncTest, ABmpIsDecodedTwiceOnlyWhereItsDataCanLeavePixelsUnwritten)
+{
+    QByteArray rows8;  // 16 rows of 16 bytes: 0, 17, 34 ... 255 in each row
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            rows8 += char(x * 17);
+    QByteArray runs;  // the same, a run of 16 a row, each row ended
+    for (int y = 0; y < 16; ++y)
+        runs += char(16) + QByteArray(1, char(y * 17)) + QByteArray(2, '\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int decodes;
+    } cases[] = {
+        {"uncompressed-256.bmp", Bmp16(8, 0, rows8, FallingGreys()), 1},
+        {"rle8-256-rows-ended.bmp", RunLengthBmp16(8, runs + prt::test::Hex("0001"), FallingGreys()), 1},
+        {"rle8-256-without-an-end.bmp", RunLengthBmp16(8, runs.chopped(2), FallingGreys()), 1},
+        {"rle4-whole.bmp", RunLengthBmp16(4, prt::test::Hex("1001 0000").repeated(16) + prt::test::Hex("0001")), 1},
+        {"mono.bmp", Bmp16(1, 0, prt::test::Hex("F00F0000").repeated(16)), 1},
+        {"rle8-256-ended-early.bmp", RunLengthBmp16(8, prt::test::Hex("10FF 0000 0001"), FallingGreys()), 2},
+        {"rle8-256-rows-half.bmp", RunLengthBmp16(8, prt::test::Hex("08FF 0000").repeated(16), FallingGreys()), 2},
+        {"rle8-delta.bmp", RunLengthBmp16(8, prt::test::Hex("0400 00020800 0400 0000 0002000D 1000 0001")), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path(c.name), c.bytes);
+        int decodes = 0;
+        const QImage image = DecodePicture(path(c.name), &decodes);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(16, 16));
+        EXPECT_EQ(decodes, c.decodes);
+        // and as the conversion asks, after its look at the file
+        const TPictureSource inspected = InspectPicture(path(c.name), 1.0);
+        ASSERT_EQ(inspected.verdict, TPictureVerdict::Ok);
+        decodes = 0;
+        EXPECT_EQ(DecodePicture(path(c.name), &decodes, &inspected), image);
+        EXPECT_EQ(decodes, c.decodes);
     }
 }
 
@@ -380,6 +467,187 @@ TEST_F(PubFuncTest, MonoBitmapOfAGifFrameSmallerThanItsScreenPrintsTheRestAsNoDo
         }
     }
     EXPECT_TRUE(rec.calls().empty());
+}
+
+namespace {
+
+// A GIF: the header ("GIF89a" unless told), a screen of sw x sh with a global colour
+// table when `global` is not empty (background index bg), then one frame at (left, top)
+// of fw x fh with a table of its own when `local` is not empty, its pixel indices
+// `pixels` (row by row; fewer than fw x fh when the frame ends early) coded as literal
+// codes between clear codes, so every code has the same width.
+struct TGif {
+    QByteArray signature = "GIF89a";
+    int sw = 0, sh = 0;
+    QList<QRgb> global;  // 2, 4, ... 256 entries
+    int bg = 0;
+    int left = 0, top = 0, fw = 0, fh = 0;
+    QList<QRgb> local;
+    QList<int> pixels;
+};
+
+QByteArray Table(const QList<QRgb>& colours)
+{
+    QByteArray t;
+    for (QRgb c : colours)
+        t += char(qRed(c)), t += char(qGreen(c)), t += char(qBlue(c));
+    return t;
+}
+
+int TableBits(qsizetype entries)
+{
+    int n = 0;
+    while ((qsizetype(2) << n) < entries)
+        ++n;
+    return n;  // 2 << n entries
+}
+
+QByteArray GifBytes(const TGif& g)
+{
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
+    QByteArray b = g.signature + le16(g.sw) + le16(g.sh);
+    b += char(g.global.isEmpty() ? 0 : 0x80 | TableBits(g.global.size()));
+    b += char(g.bg);
+    b += char(0);
+    b += Table(g.global);
+    b += char(0x2C) + le16(g.left) + le16(g.top) + le16(g.fw) + le16(g.fh);
+    b += char(g.local.isEmpty() ? 0 : 0x80 | TableBits(g.local.size()));
+    b += Table(g.local);
+    const int minCode = std::max(2, TableBits(std::max(g.global.size(), g.local.size())) + 1);
+    const int clear = 1 << minCode, width = minCode + 1;
+    QList<int> codes{clear};
+    for (qsizetype i = 0; i < g.pixels.size(); ++i) {
+        if (i > 0 && i % (clear - 2) == 0)
+            codes << clear;  // before the codes would widen
+        codes << g.pixels[i];
+    }
+    codes << clear + 1;
+    QByteArray data;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (int c : codes) {
+        acc |= uint32_t(c) << bits;
+        for (bits += width; bits >= 8; bits -= 8, acc >>= 8)
+            data += char(acc & 0xFF);
+    }
+    if (bits > 0)
+        data += char(acc & 0xFF);
+    b += char(minCode);
+    for (qsizetype at = 0; at < data.size(); at += 255)
+        b += char(std::min<qsizetype>(255, data.size() - at)) + data.mid(at, 255);
+    b += char(0);
+    b += char(0x3B);
+    return b;
+}
+
+// Rows of '#' and '.' for a frame of fw x fh on a screen of sw x sh: `frame` gives the
+// frame's rows, the rest is white.
+QStringList OnScreen(int sw, int sh, int left, int top, const QStringList& frame)
+{
+    QStringList rows(sh, QString(sw, QLatin1Char('.')));
+    for (int y = 0; y < frame.size(); ++y)
+        for (int x = 0; x < frame[y].size(); ++x)
+            if (top + y < sh && left + x < sw)
+                rows[top + y][left + x] = frame[y][x];
+    return rows;
+}
+
+} // namespace
+
+// The screen of a GIF around its first frame prints as no dots whatever the colour tables
+// hold and whatever the memory held before; the frame's own pixels keep their colours.
+TEST_F(PubFuncTest, MonoBitmapOfAGifPrintsTheScreenAroundItsFirstFrameAsNoDots)
+{
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    const QRgb darkGrey = qRgb(112, 112, 110), soot = qRgb(44, 43, 42), light = qRgb(200, 200, 200);
+    // a 5 x 3 frame at (4, 2) on a 12 x 7 screen: indices 0 1 0 1 0 / 1 1 1 1 1 / 0 0 0 0 0
+    const QList<int> pattern{0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        TGif gif;
+        QStringList frameRows;
+    } cases[] = {
+        // the frame's own table holds dark colours only; the global one black and white
+        {"dark-own-table.gif", {"GIF89a", 12, 7, {black, white}, 1, 4, 2, 5, 3, {darkGrey, soot}, pattern},
+         {"#####", "#####", "#####"}},
+        // the same with a frame table of 256 dark colours (no index is left beyond it)
+        {"dark-256-colour-table.gif",
+         {"GIF89a", 12, 7, {black, white, black, white}, 1, 4, 2, 5, 3, QList<QRgb>(256, darkGrey), pattern},
+         {"#####", "#####", "#####"}},
+        // no global table; the frame's own table white and black
+        {"no-global-table.gif", {"GIF89a", 12, 7, {}, 0, 4, 2, 5, 3, {white, black}, pattern},
+         {".#.#.", "#####", "....."}},
+        // no table of the frame's own; the global table's background (0) dark
+        {"dark-background.gif", {"GIF89a", 12, 7, {soot, light, black, white}, 0, 4, 2, 5, 3, {}, pattern},
+         {"#.#.#", ".....", "#####"}},
+        // a frame reaching beyond the screen's right edge
+        {"beyond-the-edge.gif", {"GIF89a", 12, 7, {soot, white}, 0, 9, 5, 5, 3, {}, pattern},
+         {"#.#.#", ".....", "#####"}},
+    };
+    prt::test::MsgBoxRecorder rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path(c.name), GifBytes(c.gif));
+        const QStringList rows = OnScreen(c.gif.sw, c.gif.sh, c.gif.left, c.gif.top, c.frameRows);
+        for (const int fill : {-1, 0x00, 0x01, 0xFF, 0xAA}) {
+            SCOPED_TRACE(fill);
+            if (fill >= 0)
+                DirtyFreedHeap(uint8_t(fill));
+            ASSERT_TRUE(ConvertImageToMonoBmp(path(c.name), path("out.bmp"), 1.0f));
+            EXPECT_EQ(RowsOf(path("out.bmp")), rows.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+    // a frame wholly off the screen, with a black table of its own: a blank label
+    WriteAll(path("off-screen.gif"),
+             GifBytes({"GIF89a", 8, 4, {black, black}, 0, 20, 1, 2, 2, {black, black}, {0, 0, 0, 0}}));
+    ASSERT_TRUE(ConvertImageToMonoBmp(path("off-screen.gif"), path("out.bmp"), 1.0f));
+    EXPECT_EQ(RowsOf(path("out.bmp")), QStringList(4, "........").join(QLatin1Char('\n')).toStdString());
+    // A frame with a table of its own whose data ends after its first row: the screen
+    // around it white, its first row as drawn, and the same bitmap on every run.
+    WriteAll(path("frame-ended-early.gif"),
+             GifBytes({"GIF89a", 12, 7, {white, black}, 0, 4, 2, 5, 3, {soot, white}, {0, 1, 0, 1, 0}}));
+    std::string first;
+    for (const int fill : {0x00, 0x01, 0xFF, 0xAA}) {
+        SCOPED_TRACE(fill);
+        DirtyFreedHeap(uint8_t(fill));
+        ASSERT_TRUE(ConvertImageToMonoBmp(path("frame-ended-early.gif"), path("out.bmp"), 1.0f));
+        const std::string rows = RowsOf(path("out.bmp"));
+        if (first.empty())
+            first = rows;
+        EXPECT_EQ(rows, first);
+        const QStringList got = QString::fromStdString(rows).split(QLatin1Char('\n'));
+        ASSERT_EQ(got.size(), 7);
+        EXPECT_EQ(got[2], "....#.#.#...");
+        for (int y : {0, 1, 5, 6})
+            EXPECT_EQ(got[y], "............");
+        for (int y : {3, 4})
+            EXPECT_EQ(got[y].left(4) + got[y].mid(9), ".......");
+    }
+    EXPECT_TRUE(rec.calls().empty());
+}
+
+// Bytes the toolkit's GIF reader does not read from the file are refused as damaged, also
+// where the same bytes moved elsewhere in the file would read: a file beginning "GIBMFa"
+// (the GIF reader takes any six bytes for the header) whose first frame has a table of its
+// own and whose data breaks after its first byte, longer than the reader's first block.
+TEST_F(PubFuncTest, MonoBitmapRefusesAGifTheReaderDoesNotReadFromTheFile)
+{
+    QList<QRgb> table(256, qRgb(255, 255, 255));
+    TGif g{"GIBMFa", 9, 2048, table, 0, 0, 0, 9, 8, {qRgb(0, 0, 0), qRgb(255, 255, 255), 0, 0}, {}};
+    // up to the frame's own table, then its data: minimum code size 2, one block of two
+    // bytes: clear (4), then 7 twice (3 bits each, a code no table holds): the reader stops
+    // in the second byte; then zeros up to 4400 bytes
+    QByteArray bytes = GifBytes(g).left(13 + 3 * 256 + 10 + 3 * 4) + prt::test::Hex("02 02 FC 01");
+    bytes += QByteArray(4400 - bytes.size(), char(0x00));
+    WriteAll(path("gibmfa.gif"), bytes);
+    QImageReader reader(path("gibmfa.gif"));
+    ASSERT_EQ(reader.format(), "gif");  // taken by its name
+    ASSERT_TRUE(reader.read().isNull()) << "the toolkit reads nothing from the file";
+    prt::test::MsgBoxRecorder rec;
+    EXPECT_FALSE(ConvertImageToMonoBmp(path("gibmfa.gif"), path("out.bmp"), 1.0f));
+    ASSERT_EQ(rec.calls().size(), 1u);
+    EXPECT_EQ(rec.calls()[0].text, "Picture data damaged");
+    EXPECT_FALSE(QFile::exists(path("out.bmp")));
 }
 
 TEST_F(PubFuncTest, MonoBitmapThresholdCapitalsAndRepeatedPixels)
