@@ -88,6 +88,7 @@ void TfrmDFU_W16P::done(int result)
         kindGuard_.reset();
     }
     running_ = false;
+    cancelling_ = false;
     QDialog::done(result);
 }
 
@@ -112,8 +113,11 @@ void TfrmDFU_W16P::InitLanguage()
 
 void TfrmDFU_W16P::SetRunning(bool running)
 {
+    if (running && !running_)
+        startClick_.Started();
     running_ = running;
     btnDownload->setText(running ? cancelCaption_ : downloadCaption_);
+    btnDownload->setEnabled(true);
     Button2->setEnabled(!running);
     txtFileName->setReadOnly(running);
 }
@@ -127,13 +131,28 @@ void TfrmDFU_W16P::Button2Click()
 
 void TfrmDFU_W16P::btnDownloadClick()
 {
-    if (running_) {
-        sender_->CancelAndWait();
+    if (running_ && !sender_->IsBusy()) {
+        // the transfer has ended already (its error was shown): this click resets the window
         QCoreApplication::sendPostedEvents(this);
         TsplClosePort();
         SetRunning(false);
         return;
     }
+    if (running_) {
+        if (startClick_.IsSecondClick())
+            return;  // the second click of a double-click on Download is no cancel
+        // The sender stops at its next step (a packet's write or the wait for its answer
+        // may still be under way): the window does not wait for it. The port is closed
+        // when it has ended; until then nothing new starts.
+        sender_->Cancel();
+        cancelling_ = true;
+        SetRunning(false);
+        btnDownload->setEnabled(false);
+        Button2->setEnabled(false);
+        return;
+    }
+    if (cancelling_)
+        return;
     const QString path = txtFileName->text();
     // an empty or unreadable file is refused before anything goes to the printer
     QByteArray data;
@@ -170,6 +189,17 @@ void TfrmDFU_W16P::OnProgress(int index, int, int kbSent, int kbTotal)
 
 void TfrmDFU_W16P::OnEnded(int result, int openCode)
 {
+    if (cancelling_) {
+        // a cancel asked for it: close the port the sender left open; a transfer that
+        // finished before the cancel was seen is still told
+        cancelling_ = false;
+        if (static_cast<TOtaResult>(result) != TOtaResult::Success)
+            TsplClosePort();
+        SetRunning(false);
+        if (static_cast<TOtaResult>(result) == TOtaResult::Success)
+            prt::MessageBoxPrt(DLText("_DownloadSuccess"), DLText("_MSG_Title_Message"), 64);
+        return;
+    }
     switch (static_cast<TOtaResult>(result)) {
     case TOtaResult::Success:
         SetRunning(false);  // the sender closed the port

@@ -39,6 +39,7 @@ public:
     void btnCloseClick();
 
     bool IsRunning() const { return running_; }
+    bool IsCancelling() const { return cancelling_; }
     prt::dl::TOtaSender& Sender() { return *sender_; }
     void WaitForSender();
 
@@ -54,6 +55,8 @@ private:
 
     int wifiMode_ = 0;
     bool running_ = false;
+    bool cancelling_ = false;  // cancelled; the sender has not ended yet
+    prt::dl::TDLStartClick startClick_;  // when the running transfer started
     QString progressTemplate_, cancelCaption_, downloadCaption_, ioErrorText_;
     std::unique_ptr<prt::dl::TOtaSender> sender_;
     std::unique_ptr<prt::dl::TDLSdkKindGuard> kindGuard_;

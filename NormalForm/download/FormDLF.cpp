@@ -652,6 +652,8 @@ void TfrmDLF::Button2Click()
 
 void TfrmDLF::SetRunning(bool running)
 {
+    if (running && !FRunning)
+        FStartClick.Started();
     FRunning = running;
     btnDLFont->setText(running ? FMsgCC : FMsgDL);
     // Nothing else may use the port while the sender owns it.
@@ -665,6 +667,8 @@ void TfrmDLF::SetRunning(bool running)
 void TfrmDLF::btnDLFontClick()
 {
     if (FRunning) {
+        if (FStartClick.IsSecondClick())
+            return;  // the second click of a double-click on Download is no cancel
         FSender->Cancel();
         return;
     }

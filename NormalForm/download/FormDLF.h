@@ -6,6 +6,7 @@
 // Port work runs on the global TSPL object (the SDK kind is 1 while the window is open);
 // the download runs on the window's own sender (TDLThread), which the window cancels and
 // joins before it closes.
+#include "mdlDLCommon.h"
 #include "mdlDLThread.h"
 #include "mdlFontCommands.h"
 
@@ -144,6 +145,7 @@ private:
     QString FMsgDL, FMsgCC, FErrIO, FDli2;
     int FProgressUnit = 1;
     bool FRunning = false;
+    prt::dl::TDLStartClick FStartClick;  // when the running download started
     bool FShown = false;
     bool FClosed = false;
     QString FDirectLanguage;  // the direct path of the running download ("" = packets)

@@ -18,8 +18,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QStyleHints>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -353,7 +351,7 @@ void TDLFileFormBase::LanguageIni()
 void TDLFileFormBase::SetRunning(bool running)
 {
     if (running && !running_)
-        startedAt_.start();
+        startClick_.Started();
     running_ = running;
     btnDLFile->setText(DLText(running ? "msgCC" : "msgDL"));
 }
@@ -585,7 +583,7 @@ void TDLFileFormBase::btnDLFileClick()
     }
     if (running_) {
         // The second click of a double-click on Download is no cancel.
-        if (startedAt_.isValid() && startedAt_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        if (startClick_.IsSecondClick())
             return;
         // the cancel branch: the sender stops before its next packet
         sender_->Cancel();

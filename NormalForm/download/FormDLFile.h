@@ -17,7 +17,6 @@
 #include "mdlDLThread.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <memory>
 
 class QComboBox;
@@ -149,7 +148,7 @@ private:
     QString RowPrefix(const QTreeWidget* list, int row) const;
     void DeleteImageKeyValue(const QString& storedName);
 
-    QElapsedTimer startedAt_;  // when the running download started (the button became Cancel)
+    prt::dl::TDLStartClick startClick_;  // when the running download started (the button became Cancel)
     bool spaceAnswered_ = false;  // the last free-space query was answered with numbers
     int spaceCode_ = 0;           // the port's code when it was not
     bool zr_ = false;

@@ -168,6 +168,8 @@ void TfrmGDL::Button2Click()
 
 void TfrmGDL::SetRunning(bool running)
 {
+    if (running && !running_)
+        startClick_.Started();
     running_ = running;
     btnDownload->setText(running ? cancelCaption_ : downloadCaption_);
     btnDownload->setEnabled(true);
@@ -184,6 +186,8 @@ void TfrmGDL::btnDownloadClick()
         return;
     }
     if (running_) {
+        if (startClick_.IsSecondClick())
+            return;  // the second click of a double-click on Download is no cancel
         // The sender stops after the write under way (a chunk takes about a second at 9600
         // baud) and closes the port itself: the window does not wait for it. Until it has
         // ended, nothing new starts.

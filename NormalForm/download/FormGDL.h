@@ -59,6 +59,7 @@ private:
     void OnEnded(int result, int status);
 
     bool running_ = false;
+    prt::dl::TDLStartClick startClick_;  // when the running download started
     bool cancelling_ = false;  // cancelled; the sender has not ended yet
     QString downloadCaption_, cancelCaption_, progressTemplate_, ioErrorText_;
     QString listedPath_;

@@ -14,8 +14,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QStyleHints>
 
 namespace prt::dl {
+
+bool TDLStartClick::IsSecondClick() const
+{
+    return since_.isValid() && since_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // the module state of the stored-file management.
 #include "mdlDLImage.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +19,19 @@ namespace prt::dl {
 using TDLOpenFileDialog = std::function<QString(QWidget* parent, const QString& filter)>;
 void SetDLOpenFileDialog(TDLOpenFileDialog dialog);
 QString DLGetOpenFileName(QWidget* parent, const QString& filter);
+
+// A Download button that becomes Cancel once the download starts: people double-click
+// buttons, and the second click of a double-click on Download is no cancel. Started() when
+// the download starts; IsSecondClick() while the desktop's double-click interval since then
+// has not passed.
+class TDLStartClick {
+public:
+    void Started() { since_.start(); }
+    bool IsSecondClick() const;
+
+private:
+    QElapsedTimer since_;
+};
 
 // Where the picture converted for a download is written: <user data>/KesaUtility/DLWork.bmp.
 QString DLWorkBmpPath();

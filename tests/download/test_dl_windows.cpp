@@ -92,19 +92,6 @@ bool ReadEverythingSent(SimPrinter& printer, const SimTcpServer& server)
     return taken;
 }
 
-// The desktop's double-click interval for a while (a click on Cancel within it of the
-// start is taken for the second click of a double-click on Download).
-class ScopedDoubleClickInterval {
-public:
-    explicit ScopedDoubleClickInterval(int ms) : old_(QGuiApplication::styleHints()->mouseDoubleClickInterval())
-    {
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
-    }
-    ~ScopedDoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(old_); }
-
-private:
-    int old_;
-};
 
 class DlWin : public ::testing::Test {
 protected:
@@ -467,7 +454,7 @@ TEST_F(DlWin, PixelsARunLengthPictureLeavesUnwrittenGoOutAsNoDots)
 
 TEST_F(DlWin, CancelStopsTheSenderAndNoNewStartBeforeItEnded)
 {
-    const ScopedDoubleClickInterval noDoubleClick(0);  // the cancel comes at once
+    const prt::test::ScopedDoubleClickInterval noDoubleClick(0);  // the cancel comes at once
     TfrmDLFile f;
     f.show();
     // the printer answers late; the sender waits as it does for a printer (the handshake's
@@ -1435,7 +1422,7 @@ TEST_F(DlWin, ADoubleClickOnDownloadDoesNotCancelIt)
     for (const Case& c : cases) {
         for (const int interval : {60000, 0}) {
             SCOPED_TRACE(std::string(c.what) + (interval ? ", double-click" : ", later click"));
-            const ScopedDoubleClickInterval doubleClick(interval);
+            const prt::test::ScopedDoubleClickInterval doubleClick(interval);
             SimSetValue(printer, "ppl", c.ppl);
             TfrmDLFile f;
             f.show();
@@ -1450,8 +1437,9 @@ TEST_F(DlWin, ADoubleClickOnDownloadDoesNotCancelIt)
             EXPECT_EQ(f.Sender().IsCancelled(), interval == 0);
             EXPECT_EQ(f.IsRunning(), interval != 0);
             f.WaitForSender();
-            if (interval != 0)
+            if (interval != 0) {
                 EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+            }
             EXPECT_FALSE(f.IsRunning());
             f.close();
             printer.noteConnection();

@@ -371,6 +371,7 @@ TEST_F(GdlWin, ClosingWhileTheFirmwareGoesOutCancelsAndJoins)
 // starts before the sender has ended, and after it nothing more goes out and no box shows.
 TEST_F(GdlWin, CancelDoesNotWaitForTheStepUnderWay)
 {
+    const prt::test::ScopedDoubleClickInterval noDoubleClick(0);  // the cancel counts at once
     // the sender's first wait stands for a slow write: it ends when the test says so (or
     // after some 2 s, so that a click that waits for it comes back)
     std::atomic<bool> inStep{false}, release{false};
@@ -403,4 +404,32 @@ TEST_F(GdlWin, CancelDoesNotWaitForTheStepUnderWay)
     const SimFirmwareState s = SimFirmware(printer);
     EXPECT_EQ(s.dfuCount, 1) << "one start";
     EXPECT_TRUE(s.blocks.empty()) << "nothing after the cancel";
+}
+
+// People double-click buttons: the second click on the caption that turned into Cancel
+// with the first is no cancel, and the firmware goes out whole.
+TEST_F(GdlWin, ADoubleClickOnDownloadDoesNotCancelIt)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(60000);
+    std::atomic<bool> inStep{false}, release{false};
+    prt::dl::SetGDLSleeperForTests([&](uint32_t) {
+        inStep = true;
+        for (int i = 0; i < 400 && !release.load(); ++i)
+            QThread::msleep(5);
+    });
+    TfrmGDL f;
+    f.show();
+    nextFile = file;
+    f.Button2Click();
+    f.btnDownloadClick();
+    ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
+    f.btnDownloadClick();  // the double-click's second click
+    EXPECT_TRUE(f.IsRunning());
+    EXPECT_FALSE(f.IsCancelling());
+    prt::dl::SetGDLSleeperForTests({});
+    release = true;
+    f.WaitForSender();
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.texts().value(0).startsWith(T("_DownloadSuccess"))) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(SimFirmware(printer).blocks.size(), 2u) << "the whole firmware went";
 }

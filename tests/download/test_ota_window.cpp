@@ -6,6 +6,7 @@
 #include "FormDownFirmwareSelType.h"
 #include "MainFixture.h"
 #include "PrtIni.h"
+#include "PrtSdk.h"
 #include "PrinterCMD.h"
 #include "PrtTexts.h"
 #include "PrtTick.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -384,4 +386,69 @@ TEST_F(OtaWin, TheChooserPresetsLocksAndReportsTheType)
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(chosen, "BIN 01");
     EXPECT_EQ(cancelled, 0);
+}
+
+// Cancel acts at once: the window does not wait for the packet or answer under way. The
+// caption is back at once and nothing new starts until the sender has ended; then the port
+// is closed, no box shows and nothing more goes out. The second click of a double-click on
+// Download is no cancel: the firmware goes out whole.
+TEST_F(OtaWin, CancelDoesNotWaitAndADoubleClickDoesNotCancel)
+{
+    for (const int interval : {0, 60000}) {
+        SCOPED_TRACE(interval ? "second click of a double-click" : "a later click");
+        const prt::test::ScopedDoubleClickInterval doubleClick(interval);
+        SimEditFirmware(printer, [](SimFirmwareState& s) {
+            s.otaPackets.clear();
+            s.otaImage.clear();
+        });
+        // the step interval before the first packet stands for a slow write: it ends when
+        // the test says so (or after some 2 s, so that a click that waits for it comes back)
+        std::atomic<bool> inStep{false}, release{false};
+        prt::dl::SetOtaSleeperForTests([&](uint32_t ms) {
+            if (ms == 1000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (ms != 10 || release)
+                return;
+            inStep = true;
+            for (int i = 0; i < 400 && !release.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        boxes.clear();
+        TfrmDFU_W16P f;
+        f.show();
+        nextFile = file;
+        f.Button2Click();
+        f.btnDownloadClick();
+        ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
+        f.btnDownloadClick();  // the cancel, or the double-click's second click
+        const bool busyAfterClick = f.Sender().IsBusy();
+        release = true;
+        EXPECT_TRUE(busyAfterClick) << "the click returned only once the sender had ended";
+        if (interval == 0) {
+            EXPECT_FALSE(f.IsRunning());
+            EXPECT_TRUE(f.IsCancelling());
+            EXPECT_EQ(f.btnDownload->text(), T("FormDownloadFont_btnDownload"));
+            EXPECT_FALSE(f.btnDownload->isEnabled()) << "no new start before the sender ended";
+            f.btnDownloadClick();  // ignored meanwhile
+        } else {
+            EXPECT_TRUE(f.IsRunning());
+            EXPECT_FALSE(f.IsCancelling());
+        }
+        f.WaitForSender();
+        EXPECT_FALSE(f.IsRunning());
+        EXPECT_FALSE(f.IsCancelling());
+        EXPECT_TRUE(f.btnDownload->isEnabled());
+        EXPECT_EQ(f.btnDownload->text(), T("FormDownloadFont_btnDownload"));
+        const SimFirmwareState s = SimFirmware(printer);
+        if (interval == 0) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << "a cancel shows nothing";
+            EXPECT_TRUE(s.otaPackets.empty()) << "nothing after the cancel";
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+            EXPECT_EQ(s.otaImage, "123456789");
+        }
+        EXPECT_NE(prt::sdk::PortIsOpen(prt::sdk::Lib::Tspl, TsplGetHandle()), 1) << "the port is closed";
+        f.close();
+        printer.noteConnection();
+    }
 }

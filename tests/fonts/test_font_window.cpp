@@ -446,28 +446,45 @@ TEST_F(FontWin, DirectSlicesOf2048BytesEachWriteChecked)
     }
 }
 
+// A click on Cancel stops the download before its next packet, without a message; the
+// second click of a double-click on Download is no cancel.
 TEST_F(FontWin, CancelStopsBeforeTheNextPacketWithoutAMessage)
 {
-    std::atomic<bool> waiting{false}, released{false};
-    TfrmDLF f;
-    // The sender's first wait holds until the operator has cancelled.
-    f.SetTransferSleeper([&](uint32_t) {
-        if (released)
-            return;
-        waiting = true;
-        while (!released)
-            QThread::msleep(1);
-    });
-    Show(f, File("BIG.TTF", QByteArray(5000, 'b')));
-    f.btnDLFontClick();
-    ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
-    f.btnDLFontClick();  // the cancel
-    released = true;
-    f.WaitForSender();
-    EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
-    EXPECT_LE(SimPackets(printer).size(), 1u) << "nothing after the packet under way";
-    EXPECT_EQ(TsplGetHandle(), 0u) << "a cancel closes and destroys the printer object";
+    for (const int interval : {0, 60000}) {
+        SCOPED_TRACE(interval ? "second click of a double-click" : "a later click");
+        const prt::test::ScopedDoubleClickInterval doubleClick(interval);
+        SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
+        std::atomic<bool> waiting{false}, released{false};
+        TfrmDLF f;
+        // The sender's first wait holds until the operator has clicked again.
+        f.SetTransferSleeper([&](uint32_t) {
+            if (released)
+                return;
+            waiting = true;
+            while (!released)
+                QThread::msleep(1);
+        });
+        Show(f, File("BIG.TTF", QByteArray(5000, 'b')));
+        boxes.clear();
+        f.btnDLFontClick();
+        ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+        f.btnDLFontClick();  // the cancel, or the double-click's second click
+        released = true;
+        f.WaitForSender();
+        EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
+        if (interval == 0) {
+            EXPECT_TRUE(boxes.texts().isEmpty());
+            EXPECT_LE(SimPackets(printer).size(), 1u) << "nothing after the packet under way";
+            EXPECT_EQ(TsplGetHandle(), 0u) << "a cancel closes and destroys the printer object";
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+            size_t stored = 0;
+            SimEditDownload(printer, [&](SimDownloadState& s) { stored = s.files.size(); });
+            EXPECT_EQ(stored, 1u) << "the whole font went";
+        }
+        f.close();
+        printer.noteConnection();
+    }
 }
 
 TEST_F(FontWin, TestPrintFollowsTheProtocolAndRefusesFieldStoppers)

@@ -3,8 +3,10 @@
 #include "PrtMsgBox.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QThread>
 #include <optional>
@@ -39,6 +41,22 @@ private:
     std::vector<prt::MsgBoxCall> calls_;
     int answer_;
     prt::MsgBoxHandler previous_;
+};
+
+// The desktop's double-click interval for a while (a click on Cancel within it of the
+// start is taken for the second click of a double-click on Download).
+class ScopedDoubleClickInterval {
+public:
+    explicit ScopedDoubleClickInterval(int ms) : old_(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
+    }
+    ~ScopedDoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(old_); }
+    ScopedDoubleClickInterval(const ScopedDoubleClickInterval&) = delete;
+    ScopedDoubleClickInterval& operator=(const ScopedDoubleClickInterval&) = delete;
+
+private:
+    int old_;
 };
 
 // Sets an environment variable for the lifetime of the object, then restores it.
