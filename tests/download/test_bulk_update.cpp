@@ -9,6 +9,7 @@
 #include "SimFirmware.h"
 #include "SimPrinter.h"
 #include "SimProto.h"
+#include "PrtSdk.h"
 #include "SimTcpServer.h"
 #include "SimUdpResponder.h"
 #include "TestSupport.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -532,4 +534,54 @@ TEST_F(BulkWin, AFinalStatusAtTheHundredAndFirstReadFailsThePrinter)
     EXPECT_EQ(worker.UpdateFirmware(), TBulkResult::Failed);
     EXPECT_EQ(worker.FinalReads(), 101);
     EXPECT_EQ(SimFirmware(printerA).blocks.size(), 2u);
+}
+
+// A 30 KB firmware with the printer lost about half way (silent, no longer reading, FIN, RST):
+// its row ends Fail and it is in the failure list, with no box of its own but the one end
+// box; the window is free again. A printer that takes every byte and reports status 0 has
+// taken the firmware: Success. (Network only: the bulk update has no serial form.)
+TEST_F(BulkWin, APrinterLostHalfWayEndsFailed)
+{
+    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
+    const Fault faults[] = {
+        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
+        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
+        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
+        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
+        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
+    };
+    file = File("big.gdl", SimGdlFileBlock(30000, 2, "APP.BIN", "V1.2.3"));
+    const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
+    prt::sdk::SetPortTimeouts(connectMs, 300);  // a connection that no longer takes bytes fails soon
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+        printerA.noteConnection();
+        SimEditFirmware(printerA, [](SimFirmwareState& s) { s.blocks.clear(); });
+        SimFaults sf;
+        fault.set(sf);
+        printerA.setFaults(sf);
+        boxes.clear();
+        TForm11 f;
+        f.show();
+        ASSERT_TRUE(f.AddPrinterRow(QStringLiteral("Printer A"), QStringLiteral("127.0.0.2")));
+        nextFile = file;
+        f.Button2Click();
+        f.btnDownloadClick();
+        f.WaitForIdle();
+        printerA.setFaults({});
+        std::printf("[ bulk update ] network, %s: %s; %s\n", fault.what,
+                    qPrintable(f.lvPortList->topLevelItem(0)->text(2)), qPrintable(boxes.texts().join("|")));
+        EXPECT_FALSE(f.IsRunning());
+        EXPECT_TRUE(f.btnDownload->isEnabled());
+        EXPECT_EQ(f.FinishedCount(), 1);
+        EXPECT_EQ(boxes.texts(), QStringList{T("FormDownloadDownloadEndTip")});
+        EXPECT_EQ(f.lvPortList->topLevelItem(0)->text(2),
+                  T(storesNothing ? "FormDownloadStatus_Success" : "FormDownloadStatus_Fail"));
+        EXPECT_EQ(Column(f.listFailPort, 1), storesNothing ? QStringList{} : QStringList{"127.0.0.2"});
+        EXPECT_EQ(SimFirmware(printerA).blocks.size(), 1u) << "the header was taken";
+        f.close();
+        serverA->dropConnection();
+    }
+    prt::sdk::SetPortTimeouts(connectMs, writeMs);
 }

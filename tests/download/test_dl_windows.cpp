@@ -50,6 +50,7 @@
 #include <atomic>
 #include <arpa/inet.h>
 #include <functional>
+#include <type_traits>
 #include <mutex>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -159,12 +160,38 @@ protected:
         ASSERT_TRUE(w->grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/" + name + ".png"));
     }
 
+    // Faults part way through a transfer (about half of some 30 KB), and one that takes
+    // everything and stores nothing.
+    enum class MidFault { Silent, NotReading, Close, Reset, StoresNothing };
+    static std::vector<std::pair<MidFault, const char*>> MidTransferFaults()
+    {
+        return {{MidFault::Silent, "silent"},
+                {MidFault::NotReading, "no longer reading"},
+                {MidFault::Close, "closing (FIN)"},
+                {MidFault::Reset, "resetting (RST)"},
+                {MidFault::StoresNothing, "stores nothing"}};
+    }
+    // Sets the pending fault on the printer (right before the click that starts the download).
+    void ArmFault(int half = 15000)
+    {
+        SimFaults sf;
+        switch (pending) {
+        case MidFault::Silent: sf.silentAfterBytes = half; break;
+        case MidFault::NotReading: sf.stopReadingAfterBytes = half; break;
+        case MidFault::Close: sf.closeAfterBytes = half; break;
+        case MidFault::Reset: sf.disconnectAfterBytes = half; break;
+        case MidFault::StoresNothing: sf.storesNothing = true; break;
+        }
+        printer.setFaults(sf);
+    }
+
     mainwin::TempProgram prog;
     SimPrinter printer;
     std::unique_ptr<SimTcpServer> server;
     prt::test::MsgBoxRecorder boxes;
     QString nextFile;
     QStringList filters;
+    MidFault pending = MidFault::Silent;
 };
 
 // ---- the file download window ------------------------------------------------------------------
@@ -1555,4 +1582,137 @@ TEST_F(DlWin, TheListingAfterADirectDownloadRunsOnTheSender)
     EXPECT_EQ(f.lvFonts->topLevelItem(1)->text(1), "logo.BMP");
     EXPECT_EQ(f.lblSpace_File->text(), ReplaceFirst(ReplaceFirst(T("FormDLF_SpaceInfo"), "{0}", "3,000"), "{1}", "2,000"));
     f.close();
+}
+
+// ---- faults part way through a packet download, through the windows ------------------------------
+
+// Every window that checks a printer reply per packet ends idle with one failure box when the
+// printer goes silent, stops reading, closes (FIN) or resets (RST) about half way, over the
+// network and over a serial line. A printer that acknowledges every packet and stores nothing
+// has said it took the data: the window shows success.
+TEST_F(DlWin, PacketDownloadsReportAPrinterLostHalfWay)
+{
+    QByteArray form;
+    while (form.size() < 30000)
+        form += "^FO10,10^A0N,20,20^FD" + QByteArray::number(form.size()) + "^FS\r\n";
+    const QString formFile = File("form.prn", form);
+    const QString picture = Picture("big.png", 800, 300);  // 100 x 300 bytes: 30 packets
+    const QString fontFile = File("font.ttf", QByteArray(30000, 'f'));
+    // What one path does: start the download from a fresh window, wait for its end, and
+    // tell whether the window is back at rest.
+    struct Outcome {
+        bool idle = false;
+    };
+    struct Path {
+        const char* what;
+        QString model;
+        QString failure;  // the failure box's key
+        std::function<Outcome()> run;
+    };
+    const auto fileWindow = [this](int type, const QString& file) {
+        return [this, type, file] {
+            TfrmDLFile f;
+            f.show();
+            f.cmbFileType->setCurrentIndex(type);
+            f.cmbFileTypeChange();
+            nextFile = file;
+            f.Button7Click();
+            boxes.clear();
+            ArmFault();
+            f.btnDLFileClick();
+            f.WaitForSender();
+            Outcome o;
+            o.idle = !f.IsRunning() && !f.IsSenderBusy() && f.btnDLFile->text() == T("msgDL") &&
+                     f.btnDLFile->isEnabled() && f.Button7->isEnabled();
+            f.close();
+            return o;
+        };
+    };
+    const auto zrWindow = [&] {
+        TfrmDLFile_ZR f;
+        f.show();
+        nextFile = picture;
+        f.Button7Click();
+        boxes.clear();
+        ArmFault();
+        f.btnDLFileClick();
+        f.WaitForSender();
+        Outcome o;
+        o.idle = !f.IsRunning() && !f.IsSenderBusy() && f.btnDLFile->text() == T("msgDL") && f.btnDLFile->isEnabled();
+        f.close();
+        return o;
+    };
+    const auto fontWindow = [this, &fontFile](auto* tag) {
+        return [this, fontFile, tag] {
+            using Window = std::remove_pointer_t<decltype(tag)>;
+            Window f;
+            f.show();
+            nextFile = fontFile;
+            f.Button2Click();
+            boxes.clear();
+            ArmFault();
+            f.btnDownloadClick();
+            f.WaitForSender();
+            Outcome o;
+            o.idle = !f.IsRunning() && f.btnDownload->text() == T("FormDownloadFont_btnDownload") &&
+                     f.Button2->isEnabled();
+            f.btnCloseClick();
+            return o;
+        };
+    };
+    const Path paths[] = {
+        {"packet image", GetModelName_V64(), "FormGDL_ErrIO", fileWindow(0, picture)},
+        {"packet template", GetModelName_V64(), "FormGDL_ErrIO", fileWindow(1, formFile)},
+        {"ZR window", QStringLiteral("ZR905K"), "FormGDL_ErrIO", zrWindow},
+        {"quick font (4096-byte packets)", GetModelName_V64(), "FormDownloadFont_ErrIO",
+         fontWindow(static_cast<TfrmDLFont*>(nullptr))},
+        {"quick font (1024-byte packets)", GetModelName_V52(), "FormDownloadFont_ErrIO",
+         fontWindow(static_cast<TfrmDLFont*>(nullptr))},
+        {"user font", GetModelName_V64(), "FormDownloadFont_ErrIO", fontWindow(static_cast<TfrmDLUF*>(nullptr))},
+    };
+    LoadParameterSetKeys();
+    const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
+    prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
+    for (const bool serial : {false, true}) {
+        for (const Path& p : paths) {
+            for (const auto& [fault, name] : MidTransferFaults()) {
+                SCOPED_TRACE(std::string(serial ? "serial " : "network ") + p.what + ", " + name);
+                std::unique_ptr<SimPty> pty;
+                std::unique_ptr<prt::test::ScopedEnv> com;
+                if (serial) {
+                    pty = std::make_unique<SimPty>(printer);
+                    ASSERT_TRUE(pty->ok());
+                    com = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_12", pty->slavePath());
+                    SetCurrentPortString(QStringLiteral("COM12,BAUDRATE_921600"));
+                } else {
+                    SetCurrentPortString(server->portString());
+                }
+                printer.setFaults({});
+                printer.noteConnection();
+                SimEditDownload(printer, [](SimDownloadState& s) { s = SimDownloadState{}; });
+                Select(p.model);
+                pending = fault;
+                const Outcome o = p.run();
+                printer.setFaults({});
+                const QString expected = fault == MidFault::StoresNothing ? T("_DownloadSuccess") : T(p.failure.toLatin1());
+                EXPECT_EQ(boxes.texts(), QStringList{expected});
+                EXPECT_TRUE(o.idle);
+                std::printf("[ packet path ] %s, %s, %s: %s\n", serial ? "serial" : "network", p.what, name,
+                            qPrintable(boxes.texts().join("|")));
+                const size_t packets = SimPackets(printer).size();
+                if (fault == MidFault::StoresNothing) {
+                    EXPECT_TRUE(SimStoredFiles(printer).empty()) << "the printer kept nothing";
+                } else {
+                    EXPECT_GE(packets, 2u) << "the printer took some packets before it was lost";
+                }
+                if (pty)
+                    pty->stop();
+                if (!serial)
+                    server->dropConnection();
+                TsplDestroyGlobalPrinter();
+            }
+        }
+    }
+    prt::sdk::SetPortTimeouts(connectMs, writeMs);
+    SetCurrentPortString(server->portString());
 }

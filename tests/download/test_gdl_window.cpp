@@ -11,6 +11,7 @@
 #include "SimFirmware.h"
 #include "SimPrinter.h"
 #include "SimProto.h"
+#include "SimPty.h"
 #include "SimTcpServer.h"
 #include "mdlCurrentPrinter.h"
 #include "mdlFormOpeners.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 using namespace prt::sim;
@@ -432,4 +434,74 @@ TEST_F(GdlWin, ADoubleClickOnDownloadDoesNotCancelIt)
     EXPECT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.texts().value(0).startsWith(T("_DownloadSuccess"))) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(SimFirmware(printer).blocks.size(), 2u) << "the whole firmware went";
+}
+
+// A 30 KB block firmware with the printer lost about half way (silent, no longer reading, FIN,
+// RST), over the network and a serial line: one failure box (the write that fails, or the
+// final status that never comes), and one click gives the window back. A printer that takes
+// every byte and reports status 0 has taken the firmware: success.
+TEST_F(GdlWin, APrinterLostHalfWayFailsTheFirmware)
+{
+    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
+    const Fault faults[] = {
+        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
+        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
+        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
+        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
+        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
+    };
+    file = File("big.gdl", SimGdlFileBlock(30000, 2, "APP.BIN", "V1.2.3"));
+    const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
+    prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
+    for (const bool serial : {false, true}) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
+            const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+            std::unique_ptr<SimPty> pty;
+            std::unique_ptr<prt::test::ScopedEnv> env;
+            if (serial) {
+                pty = std::make_unique<SimPty>(printer);
+                ASSERT_TRUE(pty->ok());
+                env = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_15", pty->slavePath());
+                SetCurrentPortString(QStringLiteral("COM15,BAUDRATE_921600"));
+            } else {
+                SetCurrentPortString(server->portString());
+            }
+            printer.noteConnection();
+            SimEditFirmware(printer, [](SimFirmwareState& s) { s.blocks.clear(); });
+            Select(GetModelName_V64());
+            boxes.clear();
+            {
+                TfrmGDL f;
+                f.show();
+                SimFaults sf;
+                fault.set(sf);
+                printer.setFaults(sf);
+                Download(f);
+                printer.setFaults({});
+                std::printf("[ block firmware ] %s, %s: %s\n", serial ? "serial" : "network", fault.what,
+                            qPrintable(boxes.texts().join("|")));
+                ASSERT_EQ(boxes.calls().size(), 1u);
+                if (storesNothing) {
+                    EXPECT_EQ(boxes.texts()[0], T("_DownloadSuccess"));
+                } else {
+                    EXPECT_TRUE(boxes.texts()[0] == T("FormGDL_ErrIO") || boxes.texts()[0] == T("_Err_ReadData"))
+                        << boxes.texts()[0].toStdString();
+                    if (f.IsRunning())
+                        f.btnDownloadClick();  // a failed write leaves the cancel caption
+                }
+                EXPECT_FALSE(f.IsRunning());
+                EXPECT_EQ(f.btnDownload->text(), T("FormDownloadFile_TSPL_btnDownload"));
+                ASSERT_EQ(SimFirmware(printer).blocks.size(), 1u) << "the header was taken";
+                f.close();
+            }
+            if (pty)
+                pty->stop();
+            if (!serial)
+                server->dropConnection();
+            TsplDestroyGlobalPrinter();
+        }
+    }
+    prt::sdk::SetPortTimeouts(connectMs, writeMs);
+    SetCurrentPortString(server->portString());
 }

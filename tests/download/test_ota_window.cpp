@@ -8,12 +8,14 @@
 #include "PrtIni.h"
 #include "PrtSdk.h"
 #include "PrinterCMD.h"
+#include "PrtSdk.h"
 #include "PrtTexts.h"
 #include "PrtTick.h"
 #include "SimDefaults.h"
 #include "SimFirmware.h"
 #include "SimPrinter.h"
 #include "SimProto.h"
+#include "SimPty.h"
 #include "SimTcpServer.h"
 #include "mdlCurrentPrinter.h"
 #include "mdlFormOpeners.h"
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -451,4 +454,84 @@ TEST_F(OtaWin, CancelDoesNotWaitAndADoubleClickDoesNotCancel)
         f.close();
         printer.noteConnection();
     }
+}
+
+// A 30 KB firmware with the printer lost about half way (silent, no longer reading, FIN, RST),
+// over the network and a serial line: one failure box, nothing more sent, and one click
+// gives the window back. A printer that acknowledges every packet has taken the firmware:
+// success.
+TEST_F(OtaWin, APrinterLostHalfWayFailsTheTransfer)
+{
+    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
+    const Fault faults[] = {
+        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
+        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
+        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
+        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
+        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
+    };
+    prt::test::WriteTestFile(file, QByteArray(30000, 'w'));  // 30 packets of 1024 bytes
+    SimSetValue(printer, "pack_length", QByteArray("\x00\x04\x00\x00", 4));
+    const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
+    prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
+    for (const bool serial : {false, true}) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
+            const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+            std::unique_ptr<SimPty> pty;
+            std::unique_ptr<prt::test::ScopedEnv> env;
+            if (serial) {
+                pty = std::make_unique<SimPty>(printer);
+                ASSERT_TRUE(pty->ok());
+                env = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_14", pty->slavePath());
+                SetCurrentPortString(QStringLiteral("COM14,BAUDRATE_921600"));
+            } else {
+                SetCurrentPortString(server->portString());
+            }
+            printer.noteConnection();
+            SimEditFirmware(printer, [](SimFirmwareState& s) {
+                s.otaPackets.clear();
+                s.otaImage.clear();
+            });
+            Select(GetModelName_HB25());  // no switch: the package length, then the packets
+            boxes.clear();
+            {
+                TfrmDFU_W16P f;
+                f.show();
+                nextFile = file;
+                f.Button2Click();
+                SimFaults sf;
+                fault.set(sf);
+                printer.setFaults(sf);
+                f.btnDownloadClick();
+                f.WaitForSender();
+                printer.setFaults({});
+                EXPECT_EQ(boxes.texts(), QStringList{T(storesNothing ? "_DownloadSuccess" : "FormDFU_W16P_ErrIO")});
+                std::printf("[ over the air ] %s, %s: %s\n", serial ? "serial" : "network", fault.what,
+                            qPrintable(boxes.texts().join("|")));
+                const size_t packets = SimFirmware(printer).otaPackets.size();
+                if (storesNothing) {
+                    EXPECT_EQ(packets, 30u);
+                    EXPECT_FALSE(f.IsRunning());
+                } else {
+                    EXPECT_GE(packets, 2u) << "lost part way, not at the start";
+                    EXPECT_LT(packets, 30u);
+                    // the cancel caption stays until the operator clicks
+                    EXPECT_TRUE(f.IsRunning());
+                    f.btnDownloadClick();
+                    EXPECT_FALSE(f.IsRunning());
+                }
+                EXPECT_EQ(f.btnDownload->text(), T("FormDownloadFont_btnDownload"));
+                EXPECT_EQ(boxes.calls().size(), 1u);
+                f.close();
+            }
+            if (pty)
+                pty->stop();
+            if (!serial)
+                server->dropConnection();
+            TsplDestroyGlobalPrinter();
+        }
+    }
+    prt::sdk::SetPortTimeouts(connectMs, writeMs);
+    SetCurrentPortString(server->portString());
 }

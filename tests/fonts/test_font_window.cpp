@@ -637,3 +637,70 @@ TEST_F(FontWin, AFreeSpaceQueryWithoutAnswerSaysSo)
         TsplDestroyGlobalPrinter();
     }
 }
+
+// The packet path with the printer lost about half way through a 30 KB font (silent, no longer
+// reading, FIN, RST), over the network and a serial line: one failure box and the window back
+// at rest. A printer that acknowledges every packet and stores nothing has said it took the
+// font: the window shows success.
+TEST_F(FontWin, APacketFontWithThePrinterLostHalfWay)
+{
+    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
+    const Fault faults[] = {
+        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
+        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
+        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
+        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
+        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
+    };
+    const QString font = File("BIG.TTF", QByteArray(30000, 'b'));  // 30 packets
+    const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
+    prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
+    for (const bool serial : {false, true}) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
+            const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+            SimEditDownload(printer, [](SimDownloadState& s) { s = SimDownloadState{}; });
+            printer.noteConnection();
+            std::unique_ptr<SimPty> pty;
+            std::unique_ptr<prt::test::ScopedEnv> env;
+            if (serial) {
+                pty = std::make_unique<SimPty>(printer);
+                ASSERT_TRUE(pty->ok());
+                env = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_13", pty->slavePath());
+                SetCurrentPortString(QStringLiteral("COM13,BAUDRATE_921600"));
+            } else {
+                SetCurrentPortString(server->portString());
+            }
+            Select(GetModelName_V64(), 1);
+            {
+                TfrmDLF f;
+                Show(f, font);
+                boxes.clear();
+                SimFaults sf;
+                fault.set(sf);
+                printer.setFaults(sf);
+                Download(f);
+                printer.setFaults({});
+                EXPECT_EQ(boxes.texts(), QStringList{T(storesNothing ? "_DownloadSuccess" : "FormGDL_ErrIO")});
+                std::printf("[ font packet ] %s, %s: %s\n", serial ? "serial" : "network", fault.what,
+                            qPrintable(boxes.texts().join("|")));
+                EXPECT_FALSE(f.IsDownloading());
+                EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
+                EXPECT_TRUE(f.Button2->isEnabled());
+                if (storesNothing) {
+                    EXPECT_TRUE(SimStoredFiles(printer).empty());
+                } else {
+                    EXPECT_GE(SimPackets(printer).size(), 2u) << "lost part way, not at the start";
+                }
+                f.close();
+            }
+            if (pty)
+                pty->stop();
+            if (!serial)
+                server->dropConnection();
+            TsplDestroyGlobalPrinter();
+        }
+    }
+    prt::sdk::SetPortTimeouts(connectMs, writeMs);
+    SetCurrentPortString(server->portString());
+}
