@@ -1310,16 +1310,9 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
         for (const Path& p : paths) {
             for (const auto& [fault, name] : faults) {
                 SCOPED_TRACE(std::string(serial ? "serial " : "network ") + p.what + ", " + name);
-                std::unique_ptr<SimPty> pty;
-                std::unique_ptr<prt::test::ScopedEnv> com;
-                if (serial) {
-                    pty = std::make_unique<SimPty>(printer);
-                    ASSERT_TRUE(pty->ok());
-                    com = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_11", pty->slavePath());
-                    SetCurrentPortString(QStringLiteral("COM11,BAUDRATE_921600"));  // a fast line: the writes wait for it
-                } else {
-                    SetCurrentPortString(server->portString());
-                }
+                SimTestLine line(printer, serial, server->portString(), 11, 921600);  // a fast line: the writes wait for it
+                ASSERT_TRUE(line.ok());
+                SetCurrentPortString(line.portString());
                 printer.setFaults({});
                 printer.noteConnection();  // nothing left over from the last case
                 Select(p.model);
@@ -1363,8 +1356,7 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
                         server->dropConnection();
                     f.close();
                 }
-                if (pty)
-                    pty->stop();
+                line.stop();
                 if (!serial)
                     server->dropConnection();
             }
@@ -1677,16 +1669,9 @@ TEST_F(DlWin, PacketDownloadsReportAPrinterLostHalfWay)
         for (const Path& p : paths) {
             for (const auto& [fault, name] : MidTransferFaults()) {
                 SCOPED_TRACE(std::string(serial ? "serial " : "network ") + p.what + ", " + name);
-                std::unique_ptr<SimPty> pty;
-                std::unique_ptr<prt::test::ScopedEnv> com;
-                if (serial) {
-                    pty = std::make_unique<SimPty>(printer);
-                    ASSERT_TRUE(pty->ok());
-                    com = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_12", pty->slavePath());
-                    SetCurrentPortString(QStringLiteral("COM12,BAUDRATE_921600"));
-                } else {
-                    SetCurrentPortString(server->portString());
-                }
+                SimTestLine line(printer, serial, server->portString(), 12, 921600);
+                ASSERT_TRUE(line.ok());
+                SetCurrentPortString(line.portString());
                 printer.setFaults({});
                 printer.noteConnection();
                 SimEditDownload(printer, [](SimDownloadState& s) { s = SimDownloadState{}; });
@@ -1705,8 +1690,7 @@ TEST_F(DlWin, PacketDownloadsReportAPrinterLostHalfWay)
                 } else {
                     EXPECT_GE(packets, 2u) << "the printer took some packets before it was lost";
                 }
-                if (pty)
-                    pty->stop();
+                line.stop();
                 if (!serial)
                     server->dropConnection();
                 TsplDestroyGlobalPrinter();

@@ -457,16 +457,9 @@ TEST_F(GdlWin, APrinterLostHalfWayFailsTheFirmware)
         for (const Fault& fault : faults) {
             SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
             const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
-            std::unique_ptr<SimPty> pty;
-            std::unique_ptr<prt::test::ScopedEnv> env;
-            if (serial) {
-                pty = std::make_unique<SimPty>(printer);
-                ASSERT_TRUE(pty->ok());
-                env = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_15", pty->slavePath());
-                SetCurrentPortString(QStringLiteral("COM15,BAUDRATE_921600"));
-            } else {
-                SetCurrentPortString(server->portString());
-            }
+            SimTestLine line(printer, serial, server->portString(), 15, 921600);
+            ASSERT_TRUE(line.ok());
+            SetCurrentPortString(line.portString());
             printer.noteConnection();
             SimEditFirmware(printer, [](SimFirmwareState& s) { s.blocks.clear(); });
             Select(GetModelName_V64());
@@ -495,8 +488,7 @@ TEST_F(GdlWin, APrinterLostHalfWayFailsTheFirmware)
                 ASSERT_EQ(SimFirmware(printer).blocks.size(), 1u) << "the header was taken";
                 f.close();
             }
-            if (pty)
-                pty->stop();
+            line.stop();
             if (!serial)
                 server->dropConnection();
             TsplDestroyGlobalPrinter();

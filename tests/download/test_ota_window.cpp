@@ -478,16 +478,9 @@ TEST_F(OtaWin, APrinterLostHalfWayFailsTheTransfer)
         for (const Fault& fault : faults) {
             SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
             const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
-            std::unique_ptr<SimPty> pty;
-            std::unique_ptr<prt::test::ScopedEnv> env;
-            if (serial) {
-                pty = std::make_unique<SimPty>(printer);
-                ASSERT_TRUE(pty->ok());
-                env = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_14", pty->slavePath());
-                SetCurrentPortString(QStringLiteral("COM14,BAUDRATE_921600"));
-            } else {
-                SetCurrentPortString(server->portString());
-            }
+            SimTestLine line(printer, serial, server->portString(), 14, 921600);
+            ASSERT_TRUE(line.ok());
+            SetCurrentPortString(line.portString());
             printer.noteConnection();
             SimEditFirmware(printer, [](SimFirmwareState& s) {
                 s.otaPackets.clear();
@@ -525,8 +518,7 @@ TEST_F(OtaWin, APrinterLostHalfWayFailsTheTransfer)
                 EXPECT_EQ(boxes.calls().size(), 1u);
                 f.close();
             }
-            if (pty)
-                pty->stop();
+            line.stop();
             if (!serial)
                 server->dropConnection();
             TsplDestroyGlobalPrinter();

@@ -372,19 +372,9 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
             SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
             SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplFlash = {{"A.BAS", QByteArray(3000, 'a')}}; });
             printer.noteConnection();  // a fresh start: the last case's cut download is gone
-            std::unique_ptr<SimPty> pty;
-            std::unique_ptr<prt::test::ScopedEnv> env;
-            if (serial) {
-                pty = std::make_unique<SimPty>(printer);
-                ASSERT_TRUE(pty->ok());
-                // a line of its own for each case
-                ++com;
-                env = std::make_unique<prt::test::ScopedEnv>(QByteArray("PRT_COM_DEVICE_" + QByteArray::number(com)).constData(),
-                                                             pty->slavePath());
-                SetCurrentPortString(QStringLiteral("COM%1,BAUDRATE_115200").arg(com));
-            } else {
-                SetCurrentPortString(server->portString());
-            }
+            SimTestLine line(printer, serial, server->portString(), ++com, 115200);
+            ASSERT_TRUE(line.ok());
+            SetCurrentPortString(line.portString());
             SimFaults f;
             fault.set(f);
             printer.setFaults(f);
@@ -398,8 +388,7 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
                 w.WaitForSender();
                 TsplClosePort();
             }
-            if (pty)
-                pty->stop();  // what the line still holds is never read
+            line.stop();  // what the line still holds is never read
             printer.setFaults({});
             ASSERT_EQ(boxes.calls().size(), 1u);
             const prt::MsgBoxCall box = boxes.calls()[0];

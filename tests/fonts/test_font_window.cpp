@@ -551,18 +551,9 @@ TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
                     s.files = {{"tspl", "old.ttf", "o"}, {"zplfont", "OLD.TTF", "o"}, {"dplfont", "52OLD", "o"}};
                 });
                 printer.noteConnection();
-                std::unique_ptr<SimPty> pty;
-                std::unique_ptr<prt::test::ScopedEnv> env;
-                if (serial) {
-                    pty = std::make_unique<SimPty>(printer);
-                    ASSERT_TRUE(pty->ok());
-                    ++com;
-                    env = std::make_unique<prt::test::ScopedEnv>(
-                        QByteArray("PRT_COM_DEVICE_" + QByteArray::number(com)).constData(), pty->slavePath());
-                    SetCurrentPortString(QStringLiteral("COM%1,BAUDRATE_115200").arg(com));
-                } else {
-                    SetCurrentPortString(server->portString());
-                }
+                SimTestLine line(printer, serial, server->portString(), ++com, 115200);
+                ASSERT_TRUE(line.ok());
+                SetCurrentPortString(line.portString());
                 Direct(l.ppl == std::string("dpl") ? GetModelName_D45() : GetModelName_V64(), l.ppl, l.protocol);
                 boxes.clear();
                 {
@@ -575,8 +566,7 @@ TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
                     Download(f);
                     f.close();
                 }
-                if (pty)
-                    pty->stop();
+                line.stop();
                 printer.setFaults({});
                 EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
                 const QByteArray shown = boxes.texts().join("|").toUtf8();
@@ -661,16 +651,9 @@ TEST_F(FontWin, APacketFontWithThePrinterLostHalfWay)
             const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
             SimEditDownload(printer, [](SimDownloadState& s) { s = SimDownloadState{}; });
             printer.noteConnection();
-            std::unique_ptr<SimPty> pty;
-            std::unique_ptr<prt::test::ScopedEnv> env;
-            if (serial) {
-                pty = std::make_unique<SimPty>(printer);
-                ASSERT_TRUE(pty->ok());
-                env = std::make_unique<prt::test::ScopedEnv>("PRT_COM_DEVICE_13", pty->slavePath());
-                SetCurrentPortString(QStringLiteral("COM13,BAUDRATE_921600"));
-            } else {
-                SetCurrentPortString(server->portString());
-            }
+            SimTestLine line(printer, serial, server->portString(), 13, 921600);
+            ASSERT_TRUE(line.ok());
+            SetCurrentPortString(line.portString());
             Select(GetModelName_V64(), 1);
             {
                 TfrmDLF f;
@@ -694,8 +677,7 @@ TEST_F(FontWin, APacketFontWithThePrinterLostHalfWay)
                 }
                 f.close();
             }
-            if (pty)
-                pty->stop();
+            line.stop();
             if (!serial)
                 server->dropConnection();
             TsplDestroyGlobalPrinter();

@@ -188,4 +188,34 @@ void SimPty::run()
     }
 }
 
+SimTestLine::SimTestLine(SimPrinter& printer, bool serial, const QString& networkPort, int com, int baud)
+    : port_(networkPort)
+{
+    if (!serial)
+        return;
+    pty_ = std::make_unique<SimPty>(printer);
+    envName_ = "PRT_COM_DEVICE_" + QByteArray::number(com);
+    if (qEnvironmentVariableIsSet(envName_.constData()))
+        oldEnv_ = qgetenv(envName_.constData());
+    qputenv(envName_.constData(), pty_->slavePath().toLocal8Bit());
+    port_ = QStringLiteral("COM%1,BAUDRATE_%2").arg(com).arg(baud);
+}
+
+SimTestLine::~SimTestLine()
+{
+    stop();
+    if (envName_.isEmpty())
+        return;
+    if (oldEnv_)
+        qputenv(envName_.constData(), *oldEnv_);
+    else
+        qunsetenv(envName_.constData());
+}
+
+void SimTestLine::stop()
+{
+    if (pty_)
+        pty_->stop();
+}
+
 } // namespace prt::sim

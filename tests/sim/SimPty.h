@@ -13,8 +13,11 @@
 // stops the line by flow control; what the engine writes waits in the line).
 #include "SimTransport.h"
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace prt::sim {
@@ -49,6 +52,28 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+};
+
+// The line of a test case that runs over both kinds: over the network the simulator's TCP
+// port as it is; over a serial line a pseudo-terminal of its own as COM<com> at that baud
+// rate (PRT_COM_DEVICE_<com> names it while the object lives).
+class SimTestLine {
+public:
+    SimTestLine(SimPrinter& printer, bool serial, const QString& networkPort, int com, int baud);
+    ~SimTestLine();
+    SimTestLine(const SimTestLine&) = delete;
+    SimTestLine& operator=(const SimTestLine&) = delete;
+
+    bool ok() const { return !pty_ || pty_->ok(); }
+    QString portString() const { return port_; }
+    // The serial line's printer end stops: what the line still holds is never read.
+    void stop();
+
+private:
+    std::unique_ptr<SimPty> pty_;
+    QByteArray envName_;
+    std::optional<QByteArray> oldEnv_;
+    QString port_;
 };
 
 } // namespace prt::sim
