@@ -106,9 +106,11 @@ void KfSim::SetOpByte(int op)
 
 void KfSim::Settle()
 {
+    // Settled once nothing new came for 60 ms: on a loaded machine (sanitizers, parallel
+    // tests) the simulator's thread can wait its turn longer than a few ms.
     qsizetype last = -1;
     int stable = 0;
-    for (int i = 0; i < 200 && stable < 3; ++i) {
+    for (int i = 0; i < 400 && stable < 12; ++i) {
         const qsizetype now = printer.received().size();
         stable = now == last ? stable + 1 : 0;
         last = now;
