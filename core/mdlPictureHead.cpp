@@ -120,11 +120,48 @@ private:
 // stops at it; a run (or pixels as they stand) is shortened to the room left between
 // where it begins and the end of the bottom row in the reader's image (rows of
 // `rowBytes`, the bottom row last in memory), and pixels as they stand are then read only
-// for that many.
+// for that many. The reader counts rows only at an end of line or a delta: once the last
+// row is complete it goes on with the data, and runs then write over rows already written
+// (a count whose value byte is missing: a byte of the reader's own memory) where other
+// readers stop; the walk follows it there up to an end of line or of bitmap, or the
+// data's end.
 struct TRunLengthWalk {
     bool cut = false;       // the data ends before the end of the last row
     bool allWritten = false;  // every pixel is written, none passed over
+    bool overrun = false;   // pixels are written beyond the end of the last row
 };
+
+// The reader at the last row (x from its left, beyond its end once the row is complete)
+// after the picture is complete: whether the data that follows writes a pixel.
+bool RunLengthOverruns(const TBytes& b, qint64 at, qint64 x, qint64 width, qint64 height)
+{
+    const qint64 rowBytes = (width + 3) / 4 * 4;
+    for (;;) {
+        uint32_t count = 0, value = 0;
+        if (!b.U8(at, count))
+            return false;
+        // where the reader stands, up to the end of the bottom row in its image
+        const qint64 room = (height - 1) * rowBytes + width - x;
+        if (!b.U8(at + 1, value))
+            return count > 0 && room > 0;  // a count without its value
+        at += 2;
+        if (count > 0) {
+            if (room > 0)
+                return true;
+        } else if (value == 0 || value == 1) {
+            return false;
+        } else if (value == 2) {
+            uint32_t right = 0;
+            if (!b.U8(at, right) || !b.Has(at + 1, 1))
+                return false;  // the data ends: nothing more is written
+            at += 2;
+            x = std::min<qint64>(x + right, width - 1);
+        } else if (room > 0) {
+            return true;
+        }
+        // a run or pixels as they stand with no room left: their bytes are not read
+    }
+}
 TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 height, uint32_t bits)
 {
     const qint64 rowBytes = (width + 3) / 4 * 4;
@@ -143,8 +180,12 @@ TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 he
             return count == 0 ? ended(false) : TRunLengthWalk{true, false};  // a count without its value
         at += 2;
         const qint64 room = row * rowBytes + width - x;
+        // on the last row, pixels beyond its end go over rows already written
+        const bool lastRow = row == height - 1;
         if (count > 0) {
             x += std::min<qint64>(count, room);
+            if (lastRow && x > width)
+                return TRunLengthWalk{false, false, true};
             continue;
         }
         if (value == 0) {
@@ -164,7 +205,10 @@ TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 he
             row = std::min<qint64>(row + up, height - 1);
             if (beyond) {
                 row = height;
-                return ended(false);
+                TRunLengthWalk walk = ended(false);
+                walk.overrun = told && RunLengthOverruns(b, at, x, width, height);
+                walk.allWritten = walk.allWritten && !walk.overrun;
+                return walk;
             }
             if (!told)
                 return ended(false);
@@ -175,9 +219,14 @@ TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 he
                 return TRunLengthWalk{true, false};
             at += bytes + (bytes & 1);  // the padding byte may be missing at the very end
             x += n;
+            if (lastRow && x > width)
+                return TRunLengthWalk{false, false, true};
         }
     }
-    return ended(false);
+    TRunLengthWalk walk = ended(false);
+    walk.overrun = row == height - 1 && RunLengthOverruns(b, at, x, width, height);
+    walk.allWritten = walk.allWritten && !walk.overrun;
+    return walk;
 }
 
 // BMP: file header of 14 bytes (the offset of the pixel data at 10), then the
@@ -232,6 +281,7 @@ void ReadBmpHead(const TBytes& b, TPictureHead& h)
         const TRunLengthWalk walk = first > b.size() ? TRunLengthWalk{true, false}
                                                      : WalkRunLength(b, first, h.width, h.height, bits);
         h.pixelsCut = walk.cut;
+        h.pixelsOverrun = walk.overrun;
         h.everyPixelWritten = walk.allWritten;
         return;
     }
@@ -537,7 +587,7 @@ TPictureSource InspectPicture(const QString& path, double scale)
     s.verdict = PictureSizeVerdict(s.format, width, height, 32, scale, s.scaledWidth, s.scaledHeight);
     if (s.verdict != TPictureVerdict::Ok)
         return s;
-    if (head.pixelsCut) {
+    if (head.pixelsCut || head.pixelsOverrun) {
         s.verdict = TPictureVerdict::Unreadable;
         return s;
     }
@@ -746,6 +796,8 @@ QImage DecodePicture(const QString& path, int* decodes, const TPictureSource* in
             QFile f(path);
             if (f.open(QIODevice::ReadOnly)) {
                 const TPictureHead head = ReadPictureHead(f);
+                if (head.format == "bmp" && head.pixelsOverrun)
+                    return QImage();
                 if (head.format == "bmp" && head.sized && head.everyPixelWritten) {
                     ++count;
                     return reader.read();

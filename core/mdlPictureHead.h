@@ -32,10 +32,17 @@ struct TPictureHead {
     // escape and before the end of its last row. The reader would hand back rows it never
     // read.
     bool pixelsCut = false;
+    // A run-length BMP whose data goes on writing pixels once its last row is complete
+    // (runs past the end of the last row, or after it, before an end of line or of
+    // bitmap): the reader writes them over rows it has already written (for a count
+    // whose value byte is missing, a byte of its own memory) where other readers stop.
+    // A damaged file, as a cut one is.
+    bool pixelsOverrun = false;
     // A BMP whose pixel data writes every pixel: uncompressed and whole, or run-length
     // data that fills every row before its end of line and reaches the end of its last
-    // row, passing no pixel over (no delta) and not ending early. The reader then leaves
-    // nothing of the image it decodes into as it was.
+    // row, passing no pixel over (no delta), not ending early and writing nothing beyond
+    // (pixelsOverrun). The reader then leaves nothing of the image it decodes into as it
+    // was.
     bool everyPixelWritten = false;
     // A GIF: where its first frame lies on the screen, as the frame's descriptor states it
     // (known when sized), whether the screen carries a colour table, and the entries of the
@@ -104,7 +111,8 @@ TPictureSource InspectPicture(const QString& path, double scale);
 // table it has not read yet where the frame has a table of its own, so such a file, once
 // the reader has taken it as it stands, is read again with a background outside that
 // table (or, for a table of 256 colours, without a global table), the frame's own pixels
-// the same. Null when the picture does not decode. decodes, when
+// the same. Null when the picture does not decode, or is a BMP whose run-length data
+// writes beyond its last row (pixelsOverrun). decodes, when
 // given: how many times the pixels were decoded.
 // inspected, when given, is InspectPicture's look at the same file: its everyPixelWritten
 // is taken instead of walking the data again.

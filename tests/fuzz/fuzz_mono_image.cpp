@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!head.pixelsCut || (head.format == "bmp" && head.sized));
     const QSize guess = head.sized ? QSize() : reader.size();
     const double area = head.sized ? double(head.width) * double(head.height) : double(guess.width()) * guess.height();
-    if (inspected.verdict == TPictureVerdict::Unreadable && !head.pixelsCut && area > 0 && area <= 4000000) {
+    if (inspected.verdict == TPictureVerdict::Unreadable && !head.pixelsCut && !head.pixelsOverrun && area > 0 && area <= 4000000) {
         QImageReader again(src);
         again.setAutoTransform(false);
         const QImage img = again.read();

@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!head.sized || !head.format.isEmpty());
     FUZZ_CHECK(!head.pixelsCut || (head.format == "bmp" && head.sized));
     FUZZ_CHECK(!head.everyPixelWritten || (head.format == "bmp" && head.sized && !head.pixelsCut));
+    FUZZ_CHECK(!head.pixelsOverrun || (head.format == "bmp" && head.sized && !head.everyPixelWritten));
     {
         QBuffer device;
         device.setData(bytes);
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TPictureHead read = ReadPictureHead(device);
         FUZZ_CHECK(read.format == head.format && read.sized == head.sized && read.width == head.width
                    && read.height == head.height && read.pixelsCut == head.pixelsCut
+                   && read.pixelsOverrun == head.pixelsOverrun
                    && read.everyPixelWritten == head.everyPixelWritten && read.frameLeft == head.frameLeft
                    && read.frameTop == head.frameTop && read.frameWidth == head.frameWidth
                    && read.frameHeight == head.frameHeight && read.globalTable == head.globalTable
@@ -55,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(head.sized && part.width == head.width && part.height == head.height);
     if (part.sized && !part.pixelsCut)
         FUZZ_CHECK(!head.pixelsCut);
+    // more data after a whole picture may write beyond it, never leave a pixel unwritten
     if (part.everyPixelWritten)
-        FUZZ_CHECK(head.everyPixelWritten);
+        FUZZ_CHECK(head.everyPixelWritten || head.pixelsOverrun);
+    if (part.pixelsOverrun)
+        FUZZ_CHECK(head.pixelsOverrun);
     if (!head.sized)
         return 0;
 

@@ -331,6 +331,14 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
         // row black, no end of bitmap
         {"delta-to-the-last-row.bmp", RunLengthBmp16(8, prt::test::Hex("1000 0000 0002000E 1000")),
          QStringList(1, black) << QStringList(14, white) << black},
+        // every pixel written, then an end of line: the reader stops there, whatever follows
+        {"rle8-an-end-of-line-after-the-last-pixel.bmp",
+         RunLengthBmp16(8, prt::test::Hex("1000 0000").repeated(16) + prt::test::Hex("0501 0300")),
+         QStringList(16, black)},
+        // every pixel written, then a delta and the data's end: nothing more is written
+        {"rle8-a-delta-after-the-last-pixel.bmp",
+         RunLengthBmp16(8, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("1000 00020100")),
+         QStringList(16, black)},
         // 256 colours, entry 255 black: a black bottom row ended by the end of bitmap
         {"256-colours-ended-early.bmp", RunLengthBmp16(8, prt::test::Hex("10FF 0000 0001"), FallingGreys()),
          QStringList(15, white) << black},
@@ -385,6 +393,38 @@ TEST_F(PubFuncTest, MonoBitmapOfARunLengthBmpPrintsUnwrittenPixelsAsNoDots)
          RunLengthBmp16(4, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("0800"))},
         {"delta-to-half-the-last-row.bmp", RunLengthBmp16(8, prt::test::Hex("1000 0000 0002000E 0800"))},
     };
+    // Run-length data that goes on writing once its last row is complete: the reader
+    // writes over rows it has already written (a count without its value byte: a byte of
+    // its own memory), where other readers stop. Refused as damaged, and not decoded.
+    const QByteArray blackRows = prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("1000");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } overrun[] = {
+        {"rle8-a-count-after-the-last-pixel.bmp", RunLengthBmp16(8, blackRows + prt::test::Hex("05"))},
+        {"rle4-a-count-after-the-last-pixel.bmp", RunLengthBmp16(4, blackRows + prt::test::Hex("05"))},
+        {"rle8-a-run-after-the-last-pixel.bmp", RunLengthBmp16(8, blackRows + prt::test::Hex("0501 0001"))},
+        {"rle4-a-run-after-the-last-pixel.bmp", RunLengthBmp16(4, blackRows + prt::test::Hex("0511"))},
+        {"rle8-pixels-after-the-last-pixel.bmp", RunLengthBmp16(8, blackRows + prt::test::Hex("0003 01010100"))},
+        {"rle8-a-delta-and-a-run-after-the-last-pixel.bmp",
+         RunLengthBmp16(8, blackRows + prt::test::Hex("00020300 0201"))},
+        {"rle8-a-run-past-the-last-row.bmp",
+         RunLengthBmp16(8, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("0C00 0801"))},
+        {"rle4-pixels-past-the-last-row.bmp",
+         RunLengthBmp16(4, prt::test::Hex("1000 0000").repeated(15) + prt::test::Hex("0C00 0006 111111"))},
+        {"rle8-a-delta-beyond-the-last-row-then-a-run.bmp",
+         RunLengthBmp16(8, prt::test::Hex("1000 0000 0002000F 0301"))},
+    };
+    for (const auto& c : overrun) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path(c.name), c.bytes);
+        rec.clear();
+        EXPECT_FALSE(ConvertImageToMonoBmp(path(c.name), path("out.bmp"), 1.0f));
+        EXPECT_EQ(rec.calls().size(), 1u);
+        if (!rec.calls().empty())
+            EXPECT_EQ(rec.calls()[0].text, "Picture data damaged");
+        EXPECT_TRUE(DecodePicture(path(c.name)).isNull());
+    }
     for (const auto& c : cut) {
         SCOPED_TRACE(c.name);
         WriteAll(path(c.name), c.bytes);
