@@ -19,11 +19,18 @@
 #include <QDir>
 #include <QThread>
 #include <QFile>
+#include <algorithm>
 
 namespace kftest {
 
 namespace {
-void NoSleep(uint32_t) {}
+// The link's waits before a read are cut short, not skipped: the simulator's thread gets a
+// few ms to answer before the read's own grace time starts, also on a loaded machine.
+void NoSleep(uint32_t ms)
+{
+    if (ms > 0)
+        QThread::msleep(std::min<uint32_t>(ms, 5));
+}
 
 int gFailId = -1;
 PrtSdkApi gFailingApi;
