@@ -542,24 +542,17 @@ TEST_F(BulkWin, AFinalStatusAtTheHundredAndFirstReadFailsThePrinter)
 // taken the firmware: Success. (Network only: the bulk update has no serial form.)
 TEST_F(BulkWin, APrinterLostHalfWayEndsFailed)
 {
-    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
-    const Fault faults[] = {
-        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
-        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
-        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
-        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
-        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
-    };
+    const std::vector<SimHalfWayFault> faults = SimHalfWayFaults(15000);
     file = File("big.gdl", SimGdlFileBlock(30000, 2, "APP.BIN", "V1.2.3"));
     const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
     prt::sdk::SetPortTimeouts(connectMs, 300);  // a connection that no longer takes bytes fails soon
-    for (const Fault& fault : faults) {
+    for (const SimHalfWayFault& fault : faults) {
         SCOPED_TRACE(fault.what);
-        const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+        const bool storesNothing = fault.faults.storesNothing;
         printerA.noteConnection();
         SimEditFirmware(printerA, [](SimFirmwareState& s) { s.blocks.clear(); });
         SimFaults sf;
-        fault.set(sf);
+        sf = fault.faults;
         printerA.setFaults(sf);
         boxes.clear();
         TForm11 f;

@@ -442,21 +442,14 @@ TEST_F(GdlWin, ADoubleClickOnDownloadDoesNotCancelIt)
 // every byte and reports status 0 has taken the firmware: success.
 TEST_F(GdlWin, APrinterLostHalfWayFailsTheFirmware)
 {
-    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
-    const Fault faults[] = {
-        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
-        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
-        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
-        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
-        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
-    };
+    const std::vector<SimHalfWayFault> faults = SimHalfWayFaults(15000);
     file = File("big.gdl", SimGdlFileBlock(30000, 2, "APP.BIN", "V1.2.3"));
     const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
     prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
     for (const bool serial : {false, true}) {
-        for (const Fault& fault : faults) {
+        for (const SimHalfWayFault& fault : faults) {
             SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
-            const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+            const bool storesNothing = fault.faults.storesNothing;
             SimTestLine line(printer, serial, server->portString(), 15, 921600);
             ASSERT_TRUE(line.ok());
             SetCurrentPortString(line.portString());
@@ -468,7 +461,7 @@ TEST_F(GdlWin, APrinterLostHalfWayFailsTheFirmware)
                 TfrmGDL f;
                 f.show();
                 SimFaults sf;
-                fault.set(sf);
+                sf = fault.faults;
                 printer.setFaults(sf);
                 Download(f);
                 printer.setFaults({});

@@ -462,22 +462,15 @@ TEST_F(OtaWin, CancelDoesNotWaitAndADoubleClickDoesNotCancel)
 // success.
 TEST_F(OtaWin, APrinterLostHalfWayFailsTheTransfer)
 {
-    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
-    const Fault faults[] = {
-        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
-        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
-        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
-        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
-        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
-    };
+    const std::vector<SimHalfWayFault> faults = SimHalfWayFaults(15000);
     prt::test::WriteTestFile(file, QByteArray(30000, 'w'));  // 30 packets of 1024 bytes
     SimSetValue(printer, "pack_length", QByteArray("\x00\x04\x00\x00", 4));
     const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
     prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
     for (const bool serial : {false, true}) {
-        for (const Fault& fault : faults) {
+        for (const SimHalfWayFault& fault : faults) {
             SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
-            const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+            const bool storesNothing = fault.faults.storesNothing;
             SimTestLine line(printer, serial, server->portString(), 14, 921600);
             ASSERT_TRUE(line.ok());
             SetCurrentPortString(line.portString());
@@ -494,7 +487,7 @@ TEST_F(OtaWin, APrinterLostHalfWayFailsTheTransfer)
                 nextFile = file;
                 f.Button2Click();
                 SimFaults sf;
-                fault.set(sf);
+                sf = fault.faults;
                 printer.setFaults(sf);
                 f.btnDownloadClick();
                 f.WaitForSender();

@@ -339,23 +339,6 @@ TEST_F(StorageWin, TheDownloadWindowSendsEachFileBehindItsPrefix)
     }
 }
 
-namespace {
-
-// Where the printer goes wrong, 15,000 bytes into a 30 KB download (or not at all).
-struct TsplFault {
-    const char* what;
-    std::function<void(SimFaults&)> set;
-};
-const TsplFault kTsplFaults[] = {
-    {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
-    {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
-    {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
-    {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
-    {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
-};
-
-} // namespace
-
 // A download is done when the printer lists what it was sent: a printer that goes silent,
 // stops reading, closes or resets the connection part-way, or takes every byte and stores
 // nothing, never gets "Download succeeded." Over the network and over a serial line.
@@ -368,7 +351,7 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
     ASSERT_FALSE(T("FormDownloadFile_TSPL_NotListed").isEmpty());
     int com = 10;
     for (const bool serial : {false, true}) {
-        for (const TsplFault& fault : kTsplFaults) {
+        for (const SimHalfWayFault& fault : SimHalfWayFaults(15000)) {
             SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
             SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplFlash = {{"A.BAS", QByteArray(3000, 'a')}}; });
             printer.noteConnection();  // a fresh start: the last case's cut download is gone
@@ -376,7 +359,7 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
             ASSERT_TRUE(line.ok());
             SetCurrentPortString(line.portString());
             SimFaults f;
-            fault.set(f);
+            f = fault.faults;
             printer.setFaults(f);
             boxes.clear();
             {
@@ -394,7 +377,7 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
             const prt::MsgBoxCall box = boxes.calls()[0];
             EXPECT_TRUE(box.text == notListed || box.text == writeFailed) << box.text.toStdString();
             EXPECT_EQ(box.flags & prt::MB_ICONERROR_, prt::MB_ICONERROR_);
-            if (std::string(fault.what) == "takes all, stores nothing") {
+            if (fault.faults.storesNothing) {
                 EXPECT_EQ(box.text, notListed) << "every byte went out";
             }
             const QByteArray shown = box.text.section(QLatin1Char(':'), 0, 0).toUtf8();

@@ -530,21 +530,14 @@ TEST_F(FontWin, TestPrintFollowsTheProtocolAndRefusesFieldStoppers)
 // each printer language, over the network and over a serial line.
 TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
 {
-    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
-    const Fault faults[] = {
-        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
-        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
-        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
-        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
-        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
-    };
+    const std::vector<SimHalfWayFault> faults = SimHalfWayFaults(15000);
     struct Lang { const char* ppl; int protocol; const char* file; };
     const Lang langs[] = {{"tsc", 1, "font.prtf"}, {"zpl", 4, "ABC.TTF"}, {"dpl", 1, "ARIAL.TTF"}};
     ASSERT_FALSE(T("FormGDL_ErrIO").isEmpty());
     int com = 20;
     for (const bool serial : {false, true}) {
         for (const Lang& l : langs) {
-            for (const Fault& fault : faults) {
+            for (const SimHalfWayFault& fault : faults) {
                 SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + l.ppl + ", " + fault.what);
                 // another font is stored already: its listing is not this font's
                 SimEditDownload(printer, [&](SimDownloadState& s) {
@@ -561,7 +554,7 @@ TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
                     Show(f, File(l.file, QByteArray(30000, 'f')));
                     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
                     SimFaults sf;
-                    fault.set(sf);
+                    sf = fault.faults;
                     printer.setFaults(sf);
                     Download(f);
                     f.close();
@@ -634,21 +627,14 @@ TEST_F(FontWin, AFreeSpaceQueryWithoutAnswerSaysSo)
 // font: the window shows success.
 TEST_F(FontWin, APacketFontWithThePrinterLostHalfWay)
 {
-    struct Fault { const char* what; std::function<void(SimFaults&)> set; };
-    const Fault faults[] = {
-        {"silent", [](SimFaults& f) { f.silentAfterBytes = 15000; }},
-        {"no longer reading", [](SimFaults& f) { f.stopReadingAfterBytes = 15000; }},
-        {"closing (FIN)", [](SimFaults& f) { f.closeAfterBytes = 15000; }},
-        {"resetting (RST)", [](SimFaults& f) { f.disconnectAfterBytes = 15000; }},
-        {"takes all, stores nothing", [](SimFaults& f) { f.storesNothing = true; }},
-    };
+    const std::vector<SimHalfWayFault> faults = SimHalfWayFaults(15000);
     const QString font = File("BIG.TTF", QByteArray(30000, 'b'));  // 30 packets
     const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
     prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
     for (const bool serial : {false, true}) {
-        for (const Fault& fault : faults) {
+        for (const SimHalfWayFault& fault : faults) {
             SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + fault.what);
-            const bool storesNothing = std::string(fault.what).find("stores") != std::string::npos;
+            const bool storesNothing = fault.faults.storesNothing;
             SimEditDownload(printer, [](SimDownloadState& s) { s = SimDownloadState{}; });
             printer.noteConnection();
             SimTestLine line(printer, serial, server->portString(), 13, 921600);
@@ -660,7 +646,7 @@ TEST_F(FontWin, APacketFontWithThePrinterLostHalfWay)
                 Show(f, font);
                 boxes.clear();
                 SimFaults sf;
-                fault.set(sf);
+                sf = fault.faults;
                 printer.setFaults(sf);
                 Download(f);
                 printer.setFaults({});

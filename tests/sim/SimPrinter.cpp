@@ -274,4 +274,20 @@ int SimPrinter::takeReplyDelay()
     return ms;
 }
 
+std::vector<SimHalfWayFault> SimHalfWayFaults(int afterBytes)
+{
+    const auto with = [](auto set) {
+        SimFaults f;
+        set(f);
+        return f;
+    };
+    return {
+        {"silent", with([&](SimFaults& f) { f.silentAfterBytes = afterBytes; })},
+        {"no longer reading", with([&](SimFaults& f) { f.stopReadingAfterBytes = afterBytes; })},
+        {"closing (FIN)", with([&](SimFaults& f) { f.closeAfterBytes = afterBytes; })},
+        {"resetting (RST)", with([&](SimFaults& f) { f.disconnectAfterBytes = afterBytes; })},
+        {"takes all, stores nothing", with([](SimFaults& f) { f.storesNothing = true; })},
+    };
+}
+
 } // namespace prt::sim

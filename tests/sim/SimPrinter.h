@@ -47,6 +47,15 @@ struct SimFaults {
     bool storesNothing = false;
 };
 
+// The printer lost part-way through a transfer, as the fault tables drive it: silent, no
+// longer reading, closing (FIN) or resetting (RST) once `afterBytes` came in; and one that
+// takes everything and stores nothing.
+struct SimHalfWayFault {
+    const char* what;
+    SimFaults faults;
+};
+std::vector<SimHalfWayFault> SimHalfWayFaults(int afterBytes);
+
 class SimPrinter {
 public:
     SimPrinter();
