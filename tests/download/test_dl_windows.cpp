@@ -63,7 +63,13 @@ using prt::test::ToHex;
 
 namespace {
 
-void NoSleep(uint32_t) {}
+// The link's waits are cut short, not skipped: the simulator's thread gets a few ms to
+// answer before a read's own grace time starts, also on a loaded machine.
+void NoSleep(uint32_t ms)
+{
+    if (ms > 0)
+        QThread::msleep(std::min<uint32_t>(ms, 10));
+}
 
 // The simulator reads on its own thread: wait (briefly) until it has seen something.
 using prt::test::WaitFor;
