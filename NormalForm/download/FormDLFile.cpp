@@ -809,11 +809,11 @@ TDLDirectListing TDLFileFormBase::DirectListingOf(int fileType) const
     // the listing of the Get button of the kind, in the window's dialect
     const TDLDialectInput in = Dialect();
     if (fileType == 0) {
-        if (DialectT7(in))
+        if (!zr_ && DialectT7(in))
             return TDLDirectListing::TsplImages;
-        if (DialectD7(in))
+        if (!zr_ && DialectD7(in))
             return TDLDirectListing::DplImages;
-        if (DialectZ8(in))
+        if (!zr_ && DialectZ8(in))
             return TDLDirectListing::ZplImages;
         return TDLDirectListing::KeyValueImages;
     }
@@ -892,59 +892,71 @@ void TDLFileFormBase::OnDirectEnded(int result)
     }
 }
 
+bool TDLFileFormBase::ShowListing(TDLDirectListing listing, const QString& reply)
+{
+    TDLStoredState& st = DLStored();
+    switch (listing) {
+    case TDLDirectListing::TsplImages:
+    case TDLDirectListing::ZplImages:
+    case TDLDirectListing::KeyValueImages:
+        if (reply.isEmpty())
+            return false;
+        lvFonts->clear();
+        if (listing == TDLDirectListing::ZplImages) {
+            st.zplImageNames = ParseZplImageListing(reply);
+            for (const QString& n : st.zplImageNames)
+                FillImageRows({TStoredRow{false, n}});
+        } else {
+            FillImageRows(listing == TDLDirectListing::TsplImages ? ParseTsplListing(reply, QStringLiteral(".BMP"))
+                                                                   : ParseKeyValueListing(reply));
+        }
+        st.imageListFlag = -1;
+        return true;
+    case TDLDirectListing::DplImages: {
+        QList<TStoredRow> rows;
+        if (!ParseDplImageListing(reply, char(st.dpl.eol), rows))
+            return false;
+        lvFonts->clear();
+        FillImageRows(rows);
+        st.imageListFlag = -1;
+        return true;
+    }
+    case TDLDirectListing::TsplTemplates:
+        if (reply.isEmpty())
+            return false;
+        ListView1->clear();
+        FillTemplateRows(ParseTsplListing(reply, QStringLiteral(".BAS")));
+        return true;
+    case TDLDirectListing::KeyValueTemplates:
+        ListView1->clear();
+        if (reply.isEmpty())
+            return false;
+        FillTemplateRows(ParseKeyValueListing(reply));
+        return true;
+    case TDLDirectListing::TsplAutoTemplates:
+    case TDLDirectListing::KeyValueAutoTemplates: {
+        const bool tspl = listing == TDLDirectListing::TsplAutoTemplates;
+        if (!tspl)
+            lsbAutoTmp->clear();
+        if (reply.isEmpty())
+            return false;
+        st.autoTemplateReply = reply;
+        st.autoTemplateNames = tspl ? JoinTsplAutoTemplates(reply) : JoinKeyValueAutoTemplates(reply);
+        lsbAutoTmp->clear();
+        if (!st.autoTemplateNames.isEmpty())
+            lsbAutoTmp->addItem(st.autoTemplateNames);
+        return true;
+    }
+    }
+    return false;
+}
+
 void TDLFileFormBase::OnDirectReported(const QString& what, const QVariant& data)
 {
     if (!directBusy_)
         return;
-    TDLStoredState& st = DLStored();
     if (what == QLatin1String(kDirectListed)) {
-        const QString reply = data.toString();
-        switch (directListing_) {
-        case TDLDirectListing::TsplImages:
-            lvFonts->clear();
-            FillImageRows(ParseTsplListing(reply, QStringLiteral(".BMP")));
-            st.imageListFlag = -1;
-            break;
-        case TDLDirectListing::DplImages: {
-            QList<TStoredRow> rows;
-            if (ParseDplImageListing(reply, char(st.dpl.eol), rows)) {
-                lvFonts->clear();
-                FillImageRows(rows);
-                st.imageListFlag = -1;
-            }
-            break;
-        }
-        case TDLDirectListing::ZplImages:
-            st.zplImageNames = ParseZplImageListing(reply);
-            lvFonts->clear();
-            for (const QString& n : st.zplImageNames)
-                FillImageRows({TStoredRow{false, n}});
-            st.imageListFlag = -1;
-            break;
-        case TDLDirectListing::KeyValueImages:
-            lvFonts->clear();
-            FillImageRows(ParseKeyValueListing(reply));
-            st.imageListFlag = -1;
-            break;
-        case TDLDirectListing::TsplTemplates:
-            ListView1->clear();
-            FillTemplateRows(ParseTsplListing(reply, QStringLiteral(".BAS")));
-            break;
-        case TDLDirectListing::KeyValueTemplates:
-            ListView1->clear();
-            FillTemplateRows(ParseKeyValueListing(reply));
-            break;
-        case TDLDirectListing::TsplAutoTemplates:
-        case TDLDirectListing::KeyValueAutoTemplates:
-            st.autoTemplateReply = reply;
-            st.autoTemplateNames = directListing_ == TDLDirectListing::TsplAutoTemplates
-                                       ? JoinTsplAutoTemplates(reply)
-                                       : JoinKeyValueAutoTemplates(reply);
-            lsbAutoTmp->clear();
-            if (!st.autoTemplateNames.isEmpty())
-                lsbAutoTmp->addItem(st.autoTemplateNames);
-            break;
-        }
+        ShowListing(directListing_, data.toString());
     } else if (what == QLatin1String(kDirectAutoformSwitch)) {
         btnSwitchAutoform->setText(data.toString() == QLatin1String("on") ? DLText("FormDLFile_btnSwitchAutoform2")
                                                                           : DLText("FormDLFile_btnSwitchAutoform1"));
@@ -982,34 +994,10 @@ void TDLFileFormBase::DoActive_Bitmap(QObject* sender)
     const TDLDialectInput in = Dialect();
     const bool t7 = !zr_ && DialectT7(in), d7 = !zr_ && DialectD7(in), z8 = !zr_ && DialectZ8(in);
     if (sender == btnGetAllImage) {
-        if (t7) {
-            const QString reply = CmdSendTextRead(TsplListCommand(), 2000);
-            if (reply.isEmpty())
-                return;
-            lvFonts->clear();
-            FillImageRows(ParseTsplListing(reply, QStringLiteral(".BMP")));
-        } else if (d7) {
-            QList<TStoredRow> rows;
-            if (!ParseDplImageListing(CmdSendTextRead(DplListImagesCommand(st.dpl), 2000), char(st.dpl.eol), rows))
-                return;
-            lvFonts->clear();
-            FillImageRows(rows);
-        } else if (z8) {
-            const QString reply = CmdSendTextRead(ZplListImagesCommand(), 2000);
-            if (reply.isEmpty())
-                return;
-            st.zplImageNames = ParseZplImageListing(reply);
-            lvFonts->clear();
-            for (const QString& n : st.zplImageNames)
-                FillImageRows({TStoredRow{false, n}});
-        } else {
-            const QString reply = CmdGetVal(KEY_bitmaps);
-            if (reply.isEmpty())
-                return;
-            lvFonts->clear();
-            FillImageRows(ParseKeyValueListing(reply));
-        }
-        st.imageListFlag = -1;
+        const TDLDirectListing kind = DirectListingOf(0);
+        TDLLinkPort port;
+        if (!ShowListing(kind, ReadStoredListing(kind, st.dpl, port)))
+            return;
         ClosePortIfOpen();
         return;
     }
@@ -1094,22 +1082,10 @@ void TDLFileFormBase::DoActive_Label(QObject* sender)
     const TDLDialectInput in = Dialect();
     const bool t4 = DialectT4(in);
     if (sender == btnGetAllTmp) {
-        if (t4) {
-            const QString reply = CmdSendTextRead100(TsplListCommand());
-            if (reply.isEmpty())
-                return;
-            ListView1->clear();
-            FillTemplateRows(ParseTsplListing(reply, QStringLiteral(".BAS")));
-        } else {
-            const QString reply = CmdGetVal(KEY_labels);
-            uint8_t drop[512];
-            uint32_t got = 0;
-            TsplReadData(drop, sizeof drop, &got);
-            ListView1->clear();
-            if (reply.isEmpty())
-                return;
-            FillTemplateRows(ParseKeyValueListing(reply));
-        }
+        const TDLDirectListing kind = DirectListingOf(1);
+        TDLLinkPort port;
+        if (!ShowListing(kind, ReadStoredListing(kind, DLStored().dpl, port)))
+            return;
         ClosePortIfOpen();
         return;
     }
@@ -1162,26 +1138,10 @@ void TDLFileFormBase::DoActive_AutoTmp(QObject* sender)
     TDLStoredState& st = DLStored();
     const bool t4 = DialectT4(Dialect());
     if (sender == btnGetAutoTmp) {
-        uint8_t drop[512];
-        uint32_t got = 0;
-        TsplReadData(drop, sizeof drop, &got);
-        if (t4) {
-            const QString reply = CmdSendTextRead100(TsplListCommand());
-            if (reply.isEmpty())
-                return;
-            st.autoTemplateReply = reply;
-            st.autoTemplateNames = JoinTsplAutoTemplates(reply);
-            lsbAutoTmp->clear();
-        } else {
-            const QString reply = CmdGetVal(KEY_autoform);
-            lsbAutoTmp->clear();
-            if (reply.isEmpty())
-                return;
-            st.autoTemplateReply = reply;
-            st.autoTemplateNames = JoinKeyValueAutoTemplates(reply);
-        }
-        if (!st.autoTemplateNames.isEmpty())
-            lsbAutoTmp->addItem(st.autoTemplateNames);
+        const TDLDirectListing kind = DirectListingOf(2);
+        TDLLinkPort port;
+        if (!ShowListing(kind, ReadStoredListing(kind, st.dpl, port)))
+            return;
         btnSwitchAutoform->setText(CmdGetVal(KEY_autoform_switch) == QLatin1String("on") ? switchOff : switchOn);
         ClosePortIfOpen();
         return;

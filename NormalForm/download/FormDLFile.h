@@ -138,6 +138,10 @@ private:
     void OnDirectEnded(int result);
     // The listing of a direct download, from the sender: fills the list as its Get button does.
     void OnDirectReported(const QString& what, const QVariant& data);
+    // Fills the list of the kind from a listing reply as the Get buttons show it; false when
+    // the reply holds no listing (the list stays, or is emptied for key-value templates and
+    // auto templates).
+    bool ShowListing(prt::dl::TDLDirectListing listing, const QString& reply);
     prt::dl::TDLDirectListing DirectListingOf(int fileType) const;
     void DirectImagePath();
     void DirectTemplatePath(const QByteArray& file);

@@ -154,35 +154,6 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
 
 namespace {
 
-// The listing exchange of the window's Get button; the reply ("" when none came).
-QString ReadDirectListing(const TDLDirectConfirm& c, void (*read)(TDLPort&), TDLPort& port)
-{
-    switch (c.listing) {
-    case TDLDirectListing::TsplImages:
-        return port.SendTextRead(TsplListCommand(), 2000);
-    case TDLDirectListing::DplImages:
-        return port.SendTextRead(DplListImagesCommand(c.dpl), 2000);
-    case TDLDirectListing::ZplImages:
-        return port.SendTextRead(ZplListImagesCommand(), 2000);
-    case TDLDirectListing::KeyValueImages:
-        return port.GetVal(KEY_bitmaps);
-    case TDLDirectListing::TsplTemplates:
-        return port.SendTextRead(TsplListCommand(), 100);
-    case TDLDirectListing::KeyValueTemplates: {
-        const QString reply = port.GetVal(KEY_labels);
-        read(port);
-        return reply;
-    }
-    case TDLDirectListing::TsplAutoTemplates:
-        read(port);
-        return port.SendTextRead(TsplListCommand(), 100);
-    case TDLDirectListing::KeyValueAutoTemplates:
-        read(port);
-        return port.GetVal(KEY_autoform);
-    }
-    return QString();
-}
-
 // One read of up to 512 bytes whose bytes are dropped; its code.
 int DropRead(TDLPort& port)
 {
@@ -192,6 +163,34 @@ int DropRead(TDLPort& port)
 }
 
 } // namespace
+
+QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port)
+{
+    switch (listing) {
+    case TDLDirectListing::TsplImages:
+        return port.SendTextRead(TsplListCommand(), 2000);
+    case TDLDirectListing::DplImages:
+        return port.SendTextRead(DplListImagesCommand(dpl), 2000);
+    case TDLDirectListing::ZplImages:
+        return port.SendTextRead(ZplListImagesCommand(), 2000);
+    case TDLDirectListing::KeyValueImages:
+        return port.GetVal(KEY_bitmaps);
+    case TDLDirectListing::TsplTemplates:
+        return port.SendTextRead(TsplListCommand(), 100);
+    case TDLDirectListing::KeyValueTemplates: {
+        const QString reply = port.GetVal(KEY_labels);
+        DropRead(port);
+        return reply;
+    }
+    case TDLDirectListing::TsplAutoTemplates:
+        DropRead(port);
+        return port.SendTextRead(TsplListCommand(), 100);
+    case TDLDirectListing::KeyValueAutoTemplates:
+        DropRead(port);
+        return port.GetVal(KEY_autoform);
+    }
+    return QString();
+}
 
 TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm, const QByteArray& cancelTail)
 {
@@ -214,7 +213,7 @@ TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm
         // or was reset, the line is gone) ends the download unconfirmed.
         if (end != TDLDirectEnd::Plain && DropRead(port) != 0)
             return false;
-        const QString reply = ReadDirectListing(confirm, [](TDLPort& p) { DropRead(p); }, port);
+        const QString reply = ReadStoredListing(confirm.listing, confirm.dpl, port);
         if (reply.isEmpty())
             return false;  // no listing: nothing shows that the printer stored the file
         sender.Report(QLatin1String(kDirectListed), reply);

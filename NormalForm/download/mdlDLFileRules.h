@@ -73,6 +73,9 @@ struct TDLDirectConfirm {
     TDplControl dpl;             // DPL listing: its line end
     QByteArray usedKey, remainKey;  // the space read after the listing (quoted getval keys)
 };
+// The listing exchange of that kind over the port (the dropped reads included); the reply,
+// "" when none came.
+QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port);
 // Whether a listing reply of that kind names the stored name (a DPL image is listed
 // without its ".BMP"; names are compared without regard to case). False for no reply.
 bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
