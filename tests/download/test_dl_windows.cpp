@@ -63,7 +63,7 @@ using prt::test::ToHex;
 
 namespace {
 
-// The link's waits are cut short, not skipped: the simulator's thread gets a few ms to
+// The link's and the sender's waits are cut short, not skipped: the simulator's thread gets a few ms to
 // answer before a read's own grace time starts, also on a loaded machine.
 void NoSleep(uint32_t ms)
 {
@@ -118,7 +118,7 @@ protected:
         SetCurrentPortString(server->portString());
         Select(GetModelName_V64());
         prt::SetSleepHook(&NoSleep);
-        prt::dl::SetDLSleeperForTests([](uint32_t) {});
+        prt::dl::SetDLSleeperForTests(&NoSleep);
         prt::dl::SetDLOpenFileDialog([this](QWidget*, const QString& filter) {
             filters << filter;
             return nextFile;
