@@ -248,6 +248,96 @@ TEST_F(Catalogue, BuiltinRuleListsNameSelectableModels)
     }
 }
 
+// Each printer-type list key that has a built-in list names that list's models in the shipped
+// file itself (read as the file stands, without the program's appending), and each of them is
+// a model the operator can pick: the file alone tells which models take a function.
+TEST_F(Catalogue, ShippedTypeListsNameTheBuiltInModelsOfTheirKeys)
+{
+    const std::set<QString> selectable = SelectableModels();
+    const QString V52s = "V52,V52R,V52BT", Y7s = "Y7,Y7BT,Kastor Y7", TE = "TE62,TE62BT";
+    const QString V64s = "V64,V64C,TA380,QT-V64,QT-V64BT,GS-PR540D,GS-PR540X";
+    const QString ZR = "ZR905K,ZR906,ZR908,ZR910,ZR912";
+    const char* label = "PrinterTypeList_Label.ini";
+    const char* mobile = "PrinterTypeList_Mobile.ini";
+    const struct {
+        const char* File;
+        const char* Key;
+        QString Models;
+    } rows[] = {
+        {label, "V64WithBT", "V52BT,QT-V64BT"},
+        {label, "V64_ParameterSetting", V64s},
+        {label, "GetProduceDateByGDS", "V64"},
+        {label, "ZR_ParameterSetting", ZR},
+        {label, "IPS5", "V64,TE62"},
+        {label, "PaperWidth108", "GS-PR540D,GS-PR540X"},
+        {label, "GDS", V64s},
+        {label, "HaveTwoProtocol", "V64,D45"},
+        {label, "IsGeneralDL", V52s + "," + Y7s + "," + TE},
+        {label, "x1", "V52"},
+        {label, "UseVectorFont", V64s},
+        {label, "IsbtnDLF", V64s + "," + ZR},
+        {label, "IsbtnDLFile", V52s + "," + V64s},
+        {label, "IsbtnGDL", V64s},
+        {label, "IsbtnLabelSensorPrintImage", V52s},
+        {label, "IsbtnPrinterStatus", V52s + "," + V64s},
+        {label, "IsbtnPrinterStatus_ZRQX", ZR + ",QX"},
+        {label, "PackageSize4096", V64s},
+        {label, "HaveEPL", "D45,ZR905K"},
+        {label, "FTN_PaperWidth_1", "TE62"},
+        {label, "IsbtnCommandTest", V52s + "," + Y7s + "," + TE + "," + V64s},
+        {label, "IsbtnFrontLearn", V52s + "," + Y7s},
+        {label, "V52_ParameterSetting", V52s + "," + Y7s + "," + TE},
+        {label, "V52_Mileage", V52s},
+        {label, "V52_AutoLearn", V52s + "," + Y7s},
+        {label, "V52_DfuMode", V52s},
+        {label, "V52_PrintSelf", V52s + "," + Y7s + "," + TE},
+        {label, "V52_FactorySetting", V52s},
+        {label, "V52_PrintTextLanguageDisable", "Kastor Y7"},
+        {label, "FTN_PrintTextLanguage_NotVisible", "Kastor Y7"},
+        {label, "FTN_Dfu_Head_BinType1", V52s + "," + Y7s},
+        {label, "FTN_Dfu_UpdateMethod1", V52s},
+        {label, "V52_WithBT", "V52BT,Y7BT,TE62BT"},
+        {label, "btnPrintText_DoType1", Y7s},
+        {label, "FTN_PrintText_Type1", "TE62"},
+        {label, "FTN_GetProduceDate_Type1", V52s},
+        {label, "FTN_GetFirmwareVer_Type1", V52s + "," + Y7s},
+        {label, "FTN_btnPrintText_Form1", V52s + "," + Y7s},
+        {label, "FTN_PrintText_GetPaperMode", "V52"},
+        {label, "btnPrintText_ZR905K", "ZR905K"},
+        {label, "F58S_ParameterSetting", "F58S"},
+        {label, "NotHaveBT", "V52,V64"},
+        {label, "IPS6", "TA380,QT-V64"},
+        {label, "IPS4", V52s},
+        {mobile, "W16P_DFU", "W16P,W16P-C"},
+        {mobile, "BTN7_ParameterSetting", "BTN7"},
+        {mobile, "NIsbtnSetCodepage", "L44,L46"},
+        {mobile, "BTN7_FontDownload", "BTN7"},
+        {mobile, "FontPacket1024B", "W16P,HB25"},
+        {mobile, "IsbtnHeadFeed", "W16,HB25"},
+    };
+    std::set<std::string> labelKeys, mobileKeys;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.File) + " " + r.Key);
+        const bool isLabel = r.File == label;
+        (isLabel ? labelKeys : mobileKeys).insert(r.Key);
+        const QStringList models = r.Models.split(',');
+        // the program's own list of the key holds these models and no others
+        bool found = false;
+        const QString builtin = isLabel ? BuiltinLabelFeatureModels(r.Key, found) : BuiltinMobileFeatureModels(r.Key, found);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(builtin, "," + r.Models + ",");
+        // the shipped file names each of them, and each can be picked
+        const QString shipped = prt::IniReadString(prt::test::SourceDir() + "/files/" + r.File, "ParameterSet", r.Key, QString());
+        for (const QString& m : models) {
+            EXPECT_TRUE(IsInCommaList(m, shipped)) << m.toStdString() << " not in " << shipped.toStdString();
+            EXPECT_TRUE(selectable.count(m)) << m.toStdString() << " cannot be selected";
+        }
+    }
+    // every key with a built-in list has its row
+    EXPECT_EQ(labelKeys.size(), LabelFeatureKeyLists().size());
+    EXPECT_EQ(mobileKeys.size(), MobileFeatureKeyLists().size());
+}
+
 // The one model with the short code-page table is a receipt printer (an ESC/POS model of the
 // shipped protocol list), not a label printer.
 TEST_F(Catalogue, ShortCodePageTableBelongsToAReceiptModel)
