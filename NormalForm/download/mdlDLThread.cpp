@@ -1,6 +1,7 @@
 #include "mdlDLThread.h"
 
 #include "PrinterCMD.h"
+#include "PrtPort.h"
 #include "mdlPrinterLib.h"
 
 #include <algorithm>
@@ -34,6 +35,19 @@ QString TDLLinkPort::GetVal(const QByteArray& key)
 QString TDLLinkPort::SendTextRead(const QString& text, uint32_t waitMs)
 {
     return CmdSendTextRead(text, waitMs);
+}
+
+void TDLLinkPort::Discard()
+{
+    TsplDiscardInput();
+}
+
+int TDLLinkPort::LineBaud() const
+{
+    prt::sdk::PortSpec spec;
+    if (prt::sdk::ParsePortString(GetCurrentPortString(), &spec) != 0 || spec.kind != prt::sdk::PortKind::Com)
+        return 0;
+    return spec.baud;
 }
 
 void TDLLinkPort::ClosePort(Close how)

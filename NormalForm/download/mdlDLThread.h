@@ -66,6 +66,11 @@ public:
     virtual QString GetVal(const QByteArray& key) = 0;
     // The text and CR LF, waitMs, one read: the non-zero bytes.
     virtual QString SendTextRead(const QString& text, uint32_t waitMs) = 0;
+    // Drops what the printer sent that nobody has read yet (before a question whose whole
+    // answer is read). Nothing by default.
+    virtual void Discard() {}
+    // The baud rate of a serial line; 0 for any other port.
+    virtual int LineBaud() const { return 0; }
     enum class Close { None, IfOpen, Tspl, Destroy };
     //   IfOpen  the guarded close (only when the guarded open opened it)
     //   Tspl    the global TSPL object's port
@@ -81,6 +86,8 @@ public:
     int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override;
     QString GetVal(const QByteArray& key) override;
     QString SendTextRead(const QString& text, uint32_t waitMs) override;
+    void Discard() override;
+    int LineBaud() const override;  // of the current port string
     void ClosePort(Close how) override;
 };
 

@@ -1,0 +1,167 @@
+#include "mdlDLListing.h"
+
+#include "PrinterCMD.h"
+#include "PrtCodePage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace prt::dl {
+
+uint32_t LineTimeMs(qint64 bytes, int baud)
+{
+    if (baud <= 0 || bytes <= 0)
+        return 0;
+    const qint64 ms = (bytes * 10 * 1000 + baud - 1) / baud;
+    return static_cast<uint32_t>(std::min<qint64>(ms, 24LL * 3600 * 1000));
+}
+
+TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs, uint8_t eol)
+{
+    TListingRead r;
+    r.end = end;
+    r.eol = eol;
+    r.firstByteMs = std::max(firstByteMs, kListingFirstByteMs) + LineTimeMs(32, baud);
+    r.gapMs = kListingGapMs + LineTimeMs(32, baud);
+    r.limitMs = r.firstByteMs + 30000 + LineTimeMs(r.maxBytes, baud);
+    return r;
+}
+
+qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how)
+{
+    switch (how.end) {
+    case TListingEnd::Quiet:
+        return -1;
+    case TListingEnd::CrLine: {
+        const qsizetype cr = bytes.indexOf('\r');
+        return cr < 0 ? -1 : cr + 1;
+    }
+    case TListingEnd::GetVal: {
+        const qsizetype crlf = bytes.indexOf("\r\n");
+        return crlf < 0 ? -1 : crlf + 2;
+    }
+    case TListingEnd::DplAvail: {
+        const qsizetype avail = bytes.indexOf("AVAIL");
+        if (avail < 0)
+            return -1;
+        const qsizetype eol = bytes.indexOf(static_cast<char>(how.eol), avail + 5);
+        return eol < 0 ? -1 : eol + 1;
+    }
+    case TListingEnd::ZplDirectory: {
+        // the closing line: "-  794624 bytes free" (any case), then CR LF
+        for (qsizetype from = 0;;) {
+            const qsizetype free = bytes.indexOf("bytes free", from);
+            const qsizetype freeUpper = bytes.indexOf("BYTES FREE", from);
+            qsizetype at = free < 0 ? freeUpper : (freeUpper < 0 ? free : std::min(free, freeUpper));
+            if (at < 0)
+                return -1;
+            const qsizetype crlf = bytes.indexOf("\r\n", at);
+            if (crlf >= 0)
+                return crlf + 2;
+            from = at + 1;
+            if (from >= bytes.size())
+                return -1;
+        }
+    }
+    }
+    return -1;
+}
+
+TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how)
+{
+    TListingReply out;
+    const qint64 start = line.nowMs();
+    qint64 lastByte = -1;
+    uint8_t buf[4096];
+    for (;;) {
+        if (line.stop && line.stop()) {
+            out.stopped = true;
+            return out;
+        }
+        const uint32_t room = std::min<uint32_t>(sizeof buf, how.maxBytes - uint32_t(out.bytes.size()));
+        uint32_t got = 0;
+        const qint64 before = line.nowMs();
+        const int code = line.read(buf, room, &got);
+        const qint64 now = line.nowMs();
+        if (got > 0) {
+            out.bytes.append(reinterpret_cast<const char*>(buf), qsizetype(std::min(got, room)));
+            lastByte = now;
+            const qsizetype end = ListingEndAt(out.bytes, how);
+            if (end >= 0) {
+                out.bytes.truncate(end);
+                out.complete = true;
+                return out;
+            }
+            if (uint32_t(out.bytes.size()) >= how.maxBytes)
+                return out;
+        } else if (code != 0) {
+            out.code = code;  // the line failed: what came is all there is
+            return out;
+        }
+        if (now - start >= qint64(how.limitMs))
+            return out;
+        if (lastByte < 0 ? now - start >= qint64(how.firstByteMs) : now - lastByte >= qint64(how.gapMs))
+            return out;
+        if (got == 0 && now - before < 5 && line.pause)
+            line.pause(5);  // a read that does not wait for a first byte: no busy loop
+    }
+}
+
+TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop)
+{
+    TListingLine line;
+    line.read = [&port](uint8_t* buffer, uint32_t length, uint32_t* count) { return port.Read(buffer, length, count); };
+    line.nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    line.pause = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    line.stop = std::move(stop);
+    return line;
+}
+
+QString ExchangeListing(TDLPort& port, const QByteArray& request, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
+                        std::function<bool()> stop, int* code)
+{
+    if (code)
+        *code = 0;
+    port.Discard();
+    const int w = port.Write(request);
+    if (w != 0) {
+        if (code)
+            *code = w;
+        return QString();
+    }
+    const TListingReply reply =
+        ReadListingReply(ListingLineOf(port, std::move(stop)), ListingReadFor(end, port.LineBaud(), firstByteMs, eol));
+    if (code)
+        *code = reply.code;
+    return BytesToTextFrom(0, reply.bytes, static_cast<int>(reply.bytes.size()));
+}
+
+QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
+                            std::function<bool()> stop, int* code)
+{
+    return ExchangeListing(port, prt::TextToAnsiBytes(text) + CMD_CRLF, end, firstByteMs, eol, std::move(stop), code);
+}
+
+bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,
+                     const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
+                     const std::function<bool()>& stop)
+{
+    for (;;) {
+        if (look())
+            return true;
+        if (stop && stop())
+            return false;
+        const qint64 left = sinceMs + qint64(lookMs) - nowMs();
+        if (left <= 0)
+            return false;
+        pause(static_cast<uint32_t>(std::min<qint64>(left, kListingLookAgainMs)));
+        if (stop && stop())
+            return false;
+    }
+}
+
+} // namespace prt::dl

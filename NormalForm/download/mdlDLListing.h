@@ -1,0 +1,101 @@
+#pragma once
+// Reading a stored-file listing whole.
+//
+// A listing is the printer's answer to "~!F", ^HWE:*.GRF, STX WG, getval "labels",
+// "ZZZFILES F" and their kin. Its length grows with the files the printer holds, it may
+// start late (a printer still storing what it was just sent) and it may come slowly (a
+// serial line, a busy printer). A fixed wait and one read of a few hundred bytes sees only
+// its head, and a download whose name comes later in the list looks as if the printer had
+// not stored it. So a listing that decides whether a download is done is read to its end:
+// the dialect's own end where it has one, else until the line has been quiet for a gap.
+//
+//   Quiet         no end of its own ("~!F"): the line quiet for the gap ends it
+//   ZplDirectory  the directory's closing line, the one telling "... bytes free", CR LF
+//   DplAvail      the line holding "AVAIL", ended by the DPL line end
+//   CrLine        the first CR (the TSPL storage list)
+//   GetVal        a getval reply: its CR LF where the printer sends one, else quiet
+//
+// The first byte may come up to firstByteMs after the question; after that every byte
+// restarts the gap. On a serial line the gap and the limit grow with the line time of the
+// bytes (10 bits a byte at the baud rate).
+#include "mdlDLThread.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace prt::dl {
+
+enum class TListingEnd { Quiet, ZplDirectory, DplAvail, CrLine, GetVal };
+
+struct TListingRead {
+    TListingEnd end = TListingEnd::Quiet;
+    uint8_t eol = 0x0D;            // DplAvail: the printer's line end
+    uint32_t firstByteMs = 2000;   // from the question to the first byte of the answer
+    uint32_t gapMs = 250;          // quiet this long after a byte: the answer is over
+    uint32_t limitMs = 32000;      // the whole read at most, from the question
+    uint32_t maxBytes = 256 * 1024;
+    bool operator==(const TListingRead&) const = default;
+};
+
+// The quiet gap of a network (or USB) line, in ms.
+inline constexpr uint32_t kListingGapMs = 250;
+// The first byte of a listing may come this long after the question.
+inline constexpr uint32_t kListingFirstByteMs = 2000;
+
+// Line time in ms of `bytes` bytes at `baud` (10 bits a byte), rounded up; 0 for baud 0.
+uint32_t LineTimeMs(qint64 bytes, int baud);
+// The read of a listing on a line of that baud rate (0: network, USB): the gap grows by the
+// line time of 32 bytes, the limit by the line time of maxBytes. firstByteMs at least
+// kListingFirstByteMs (a longer wait the caller has for its listing stays).
+TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs = kListingFirstByteMs,
+                            uint8_t eol = 0x0D);
+
+// The length of the whole answer (its end included) when `bytes` already holds it by its
+// end rule; -1 when not (yet), and always for Quiet.
+qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how);
+
+// What the reader needs of a line: one read that returns what has come (waiting at most
+// briefly for a first byte), a clock, a pause for a read that came back at once with
+// nothing, and an optional stop (a cancel, a window closing).
+struct TListingLine {
+    std::function<int(uint8_t* buffer, uint32_t length, uint32_t* count)> read;
+    std::function<qint64()> nowMs;
+    std::function<void(uint32_t ms)> pause;
+    std::function<bool()> stop;
+};
+
+struct TListingReply {
+    QByteArray bytes;       // what came, up to and including the end where one was seen
+    int code = 0;           // the code of a read that failed (0: none did)
+    bool complete = false;  // ended by its own end
+    bool stopped = false;   // the stop said so
+};
+TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how);
+
+// The line of a transfer's port: its Read, the steady clock, a short sleep.
+TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop = {});
+
+// A listing exchange over a transfer's port: what came back before is dropped, `request`
+// written as it stands, then the answer read whole (ListingReadFor the port's baud rate,
+// `end`, firstByteMs, eol). The non-zero bytes as text, one character a byte ("" when
+// nothing came or the write failed); *code (optional) the failed read's or write's code.
+QString ExchangeListing(TDLPort& port, const QByteArray& request, TListingEnd end,
+                        uint32_t firstByteMs = kListingFirstByteMs, uint8_t eol = 0x0D,
+                        std::function<bool()> stop = {}, int* code = nullptr);
+// The same for a text command: the text in the 8-bit code page, then CR LF.
+QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end,
+                            uint32_t firstByteMs = kListingFirstByteMs, uint8_t eol = 0x0D,
+                            std::function<bool()> stop = {}, int* code = nullptr);
+
+// Looks at a listing until it names what was sent or `lookMs` from `since` have passed: a
+// printer may answer with its old list while it is still storing the new file. `look` reads
+// the listing once and says whether it names it; between looks a pause of kListingLookAgainMs.
+// Stops early when `stop` says so. True when a look named it.
+inline constexpr uint32_t kListingLookAgainMs = 250;
+bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,
+                     const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
+                     const std::function<bool()>& stop = {});
+
+} // namespace prt::dl
