@@ -274,6 +274,51 @@ int SimPrinter::takeReplyDelay()
     return ms;
 }
 
+void SimPrinter::paceReply(int ms)
+{
+    std::lock_guard lock(mutex_);
+    replyPaceMs_ = std::max(replyPaceMs_, ms);
+}
+
+int SimPrinter::takeReplyPace()
+{
+    std::lock_guard lock(mutex_);
+    const int ms = replyPaceMs_;
+    replyPaceMs_ = 0;
+    return ms;
+}
+
+void SimPrinter::setListingShape(const SimListingShape& shape)
+{
+    std::lock_guard lock(mutex_);
+    listingShape_ = shape;
+}
+
+SimListingShape SimPrinter::listingShape() const
+{
+    std::lock_guard lock(mutex_);
+    return listingShape_;
+}
+
+void SimPrinter::answerListing()
+{
+    std::lock_guard lock(mutex_);
+    if (listingShape_.delayMs > 0)
+        replyDelayMs_ = std::max(replyDelayMs_, listingShape_.delayMs);
+    if (listingShape_.byteMs > 0)
+        replyPaceMs_ = std::max(replyPaceMs_, listingShape_.byteMs);
+}
+
+QByteArray SimPrinter::listingName(const QByteArray& name) const
+{
+    std::lock_guard lock(mutex_);
+    switch (listingShape_.names) {
+    case SimListingShape::Case::Lower: return name.toLower();
+    case SimListingShape::Case::Upper: return name.toUpper();
+    default: return name;
+    }
+}
+
 std::vector<SimHalfWayFault> SimHalfWayFaults(int afterBytes)
 {
     const auto with = [](auto set) {

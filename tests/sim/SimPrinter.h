@@ -47,6 +47,15 @@ struct SimFaults {
     bool storesNothing = false;
 };
 
+// How the printer answers its stored-file listings ("~!F", the ZPL and DPL directories,
+// getval "bitmaps" / "labels" / "autoform" / "fonts", "ZZZFILES"): a printer that answers
+// late, slowly, or lists names in another letter case than they were sent in.
+struct SimListingShape {
+    int delayMs = 0;   // the answer starts this many ms after the question came in
+    int byteMs = 0;    // > 0: the answer comes one byte every byteMs ms
+    enum class Case { AsStored, Lower, Upper } names = Case::AsStored;
+};
+
 // The printer lost part-way through a transfer, as the fault tables drive it: silent, no
 // longer reading, closing (FIN) or resetting (RST) once `afterBytes` came in; and one that
 // takes everything and stores nothing.
@@ -101,6 +110,16 @@ public:
     // network transport waits before sending it). Taken by the transport after each feed().
     void delayReply(int ms);
     int takeReplyDelay();
+    // Handlers: the reply of the command being handled goes out one byte every `ms` ms (a
+    // slow printer). Taken by the transports after each feed(); 0 when none is asked.
+    void paceReply(int ms);
+    int takeReplyPace();
+    // Listings (see SimListingShape). Handlers that answer a listing call answerListing()
+    // (which asks for the shape's delay and pace) and write each name as listingName(name).
+    void setListingShape(const SimListingShape& shape);
+    SimListingShape listingShape() const;
+    void answerListing();
+    QByteArray listingName(const QByteArray& name) const;
     // Handlers: the printer restarts its network link once the reply of the command being
     // handled is out: the network transport drops the connection and refuses new ones for
     // `ms` (0: drops only), then listens again. Taken by the transport after each feed();
@@ -149,6 +168,8 @@ private:
     int faultsGeneration_ = 0;
     QByteArray unsolicited_;
     int replyDelayMs_ = 0;
+    int replyPaceMs_ = 0;
+    SimListingShape listingShape_;
     int linkRestartMs_ = -1;
     QByteArray quietReply_;
     int quietMs_ = -1;

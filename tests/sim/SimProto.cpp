@@ -185,6 +185,11 @@ void SimSetBlockStoreDelay(SimPrinter& printer, int ms)
     WithState(printer, [&](SimProtoState& s) { s.blockStoreMs = ms; });
 }
 
+void SimSetBlockClock(SimPrinter& printer, std::function<std::chrono::steady_clock::time_point()> clock)
+{
+    WithState(printer, [&](SimProtoState& s) { s.blockClock = std::move(clock); });
+}
+
 void SimSetProtocolByte(SimPrinter& printer, int value)
 {
     WithState(printer, [&](SimProtoState& s) { s.protocolByte = value; });

@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -70,6 +71,9 @@ struct SimProtoState {
     int blockStoreMs = 0;                        // > 0: a valid write is stored this late
     QByteArray blockStoring;                     // the write being stored, and when it is
     std::chrono::steady_clock::time_point blockStoredAt;
+    // The clock blockStoreMs counts on (empty: the steady clock): a test that times the
+    // host by the waits it records gives the printer the same time.
+    std::function<std::chrono::steady_clock::time_point()> blockClock;
     std::vector<QByteArray> blockRefused;        // blocks written with a wrong marker or sum
     // Key frames: ids that get no answer, ids answered with only the first N bytes, and
     // the ordered log of every setkey frame.
@@ -109,6 +113,8 @@ void SimSetBlockReply(SimPrinter& printer, const QByteArray& raw);
 void SimSetBlockKeepsOld(SimPrinter& printer, bool on);
 // A printer that stores a valid block write `ms` after it came (0: at once).
 void SimSetBlockStoreDelay(SimPrinter& printer, int ms);
+// The clock that delay counts on (empty: the steady clock).
+void SimSetBlockClock(SimPrinter& printer, std::function<std::chrono::steady_clock::time_point()> clock);
 void SimSetProtocolByte(SimPrinter& printer, int value);
 void SimSetVersion(SimPrinter& printer, const QByteArray& bytes);
 std::vector<QByteArray> SimBlockWrites(SimPrinter& printer);

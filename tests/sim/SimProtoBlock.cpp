@@ -25,7 +25,8 @@ public:
                 more = true;
             return false;
         };
-        if (!s_->blockStoring.isEmpty() && std::chrono::steady_clock::now() >= s_->blockStoredAt) {
+        const auto now = s_->blockClock ? s_->blockClock() : std::chrono::steady_clock::now();
+        if (!s_->blockStoring.isEmpty() && now >= s_->blockStoredAt) {
             s_->block = s_->blockStoring;
             s_->blockStoring.clear();
         }
@@ -43,8 +44,7 @@ public:
                     if (!s_->blockKeepsOld && s_->blockStoreMs > 0) {
                         // still writing its flash: the old block answers until then
                         s_->blockStoring = block;
-                        s_->blockStoredAt =
-                            std::chrono::steady_clock::now() + std::chrono::milliseconds(s_->blockStoreMs);
+                        s_->blockStoredAt = now + std::chrono::milliseconds(s_->blockStoreMs);
                     } else if (!s_->blockKeepsOld) {
                         s_->block = block;
                     }

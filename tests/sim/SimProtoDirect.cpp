@@ -50,9 +50,11 @@ public:
             QByteArray r;
             for (const SimStoredFile& f : s->files)
                 if (f.type == "tspl")
-                    r += f.name + "\r";
-            if (!r.isEmpty())
+                    r += printer.listingName(f.name) + "\r";
+            if (!r.isEmpty()) {
                 reply += r + "\r\n";
+                printer.answerListing();
+            }
             return 5;
         }
         if (starts("KILL E,\"")) {
@@ -89,18 +91,20 @@ public:
             QByteArray r = "\r\n- DIR E:*.GRF\r\n";
             for (const SimStoredFile& f : s->files)
                 if (f.type == "zpl")
-                    r += "*E:" + f.name + " " + QByteArray::number(f.data.size()) + "\r\n";
+                    r += "*E:" + printer.listingName(f.name) + " " + QByteArray::number(f.data.size()) + "\r\n";
             r += "-  794624 bytes free\r\n";
             reply += r;
+            printer.answerListing();
             return 22;
         }
         if (starts("^XA\r\n^HWE:*.TTF\r\n^XZ\r\n")) {
             QByteArray r = "\r\n- DIR E:*.TTF\r\n";
             for (const SimStoredFile& f : s->files)
                 if (f.type == "zplfont")
-                    r += "* E:" + f.name + " " + QByteArray::number(f.data.size()) + "\r\n";
+                    r += "* E:" + printer.listingName(f.name) + " " + QByteArray::number(f.data.size()) + "\r\n";
             r += "-  794624 bytes free\r\n";
             reply += r;
+            printer.answerListing();
             return 22;
         }
         if (starts("~DSE:")) {
@@ -157,9 +161,10 @@ public:
             QByteArray r = "MODULE G" + QByteArray(1, eol);
             for (const SimStoredFile& f : s->files)
                 if (f.type == "dpl")
-                    r += f.name + eol;
+                    r += printer.listingName(f.name) + eol;
             r += "AVAIL 1024" + QByteArray(1, eol);
             reply += r;
+            printer.answerListing();
             return 5;
         }
         if (starts(QByteArray(1, soh) + "D" + QByteArray(1, stx) + "iET")) {
@@ -179,9 +184,10 @@ public:
             QByteArray r = "FONTS" + QByteArray(1, eol);
             for (const SimStoredFile& f : s->files)
                 if (f.type == "dplfont")
-                    r += f.name + eol;
+                    r += printer.listingName(f.name) + eol;
             r += " AVAIL 1024" + QByteArray(1, eol);
             reply += r;
+            printer.answerListing();
             return 5;
         }
         if (starts(QByteArray(1, stx) + "xEG")) {

@@ -71,7 +71,7 @@ public:
                 return OtaPacket(in, reply);
             if ((in.size() < kOta.size() && kOta.startsWith(in)) || (in.size() < 4 && kRawSwitch.startsWith(in)))
                 return NeedMore;
-            return Storage(in, reply, printer.faults().storesNothing);
+            return Storage(printer, in, reply, printer.faults().storesNothing);
         }
         if (s.bodyLeft > 0) {
             const qsizetype n = std::min<qsizetype>(in.size(), s.bodyLeft);
@@ -114,7 +114,7 @@ private:
         return n;
     }
 
-    int Storage(const QByteArray& in, QByteArray& reply, bool keepNothing)
+    int Storage(SimPrinter& printer, const QByteArray& in, QByteArray& reply, bool keepNothing)
     {
         SimFirmwareState& s = *s_;
         bool more = false;
@@ -132,10 +132,11 @@ private:
                 } else {
                     QByteArrayList names;
                     for (const auto& f : Store(s, which[9] == 'F'))
-                        names << f.first;
+                        names << printer.listingName(f.first);
                     if (!names.isEmpty())
                         reply += names.join(',') + "\r";
                 }
+                printer.answerListing();
                 return 12;
             }
         }

@@ -2,6 +2,7 @@
 #include "SimPrinter.h"
 #include "SimProto.h"
 
+#include <QByteArrayList>
 #include <memory>
 
 namespace prt::sim {
@@ -102,9 +103,20 @@ private:
             const QByteArray key = Quoted(body, 7, &end);
             auto it = s_->values.find(key);
             if (it != s_->values.end() && !s_->silentTextKeys.count(key)) {
-                reply.append(it->second);
+                const bool listing = key == "bitmaps" || key == "labels" || key == "autoform" || key == "fonts";
+                if (listing) {
+                    // the storage prefix (R_ / E_) stays as it is
+                    QByteArrayList pieces = it->second.split(',');
+                    for (QByteArray& p : pieces)
+                        p = p.left(2) + printer.listingName(p.mid(2));
+                    reply.append(pieces.join(','));
+                } else {
+                    reply.append(it->second);
+                }
                 if (s_->replyCrLf)
                     reply.append("\r\n");
+                if (listing)
+                    printer.answerListing();
             }
         } else if (body.startsWith("setval ")) {
             s_->setvalLog.push_back(body.mid(7));

@@ -182,14 +182,19 @@ void SimPty::run()
             return;
         }
         const QByteArray shaped = ShapeReply(f, reply);
+        // a reply a handler asked to go out late, or slowly
+        const int late = printer_.takeReplyDelay();
+        const int byteMs = printer_.takeReplyPace();
+        if (late > 0 && !shaped.isEmpty() && WaitWake(wake_[0], late))
+            return;
         if (pace > 0 && !shaped.isEmpty() && WaitUntil(wake_[0], Clock::now() + LineTime(shaped.size(), pace)))
             return;
-        SendReply(master_, wake_[0], f, shaped, false);
+        SendReply(master_, wake_[0], f, shaped, false, byteMs);
     }
 }
 
 SimTestLine::SimTestLine(SimPrinter& printer, bool serial, const QString& networkPort, int com, int baud)
-    : port_(networkPort)
+    : port_(networkPort), baud_(baud)
 {
     if (!serial)
         return;

@@ -66,6 +66,10 @@ public:
 
     bool ok() const { return !pty_ || pty_->ok(); }
     QString portString() const { return port_; }
+    bool serial() const { return pty_ != nullptr; }
+    // A serial line carries bytes at its baud rate (10 bits a byte) both ways, as a real one
+    // does; by default it is as fast as the engine writes.
+    void paceAtBaud() { if (pty_) pty_->setPace(baud_ / 10); }
     // The serial line's printer end stops: what the line still holds is never read.
     void stop();
 
@@ -74,6 +78,7 @@ private:
     QByteArray envName_;
     std::optional<QByteArray> oldEnv_;
     QString port_;
+    int baud_ = 0;
 };
 
 } // namespace prt::sim

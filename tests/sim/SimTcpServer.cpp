@@ -247,6 +247,7 @@ long long SimTcpServer::serve(int fd)
         }
         // A reply the printer gives late (a handler asked for it).
         const int late = printer_.takeReplyDelay();
+        const int pace = printer_.takeReplyPace();
         if (late > 0 && !reply.isEmpty() && WaitWake(wake_[0], late))
             return inCount;
         linkRestartMs_ = printer_.takeLinkRestart();
@@ -255,7 +256,7 @@ long long SimTcpServer::serve(int fd)
         // of no time only drops the connection: the next connect is taken.
         if (linkRestartMs_ > 0)
             ::shutdown(listenFd_, SHUT_RDWR);
-        if (!SendReply(fd, wake_[0], f, ShapeReply(f, reply), true) || linkRestartMs_ >= 0)
+        if (!SendReply(fd, wake_[0], f, ShapeReply(f, reply), true, pace) || linkRestartMs_ >= 0)
             return inCount;
     }
     return inCount;

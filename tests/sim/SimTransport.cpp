@@ -54,12 +54,21 @@ bool WriteAllFd(int fd, const char* bytes, qsizetype length, bool isSocket)
     return true;
 }
 
-bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& reply, bool isSocket)
+bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& reply, bool isSocket, int byteMs)
 {
     if (reply.isEmpty())
         return true;
     if (faults.replyDelayMs > 0 && WaitWake(wakeFd, faults.replyDelayMs))
         return false;
+    if (byteMs > 0) {
+        for (qsizetype i = 0; i < reply.size(); ++i) {
+            if (i > 0 && WaitWake(wakeFd, byteMs))
+                return false;
+            if (!WriteAllFd(fd, reply.constData() + i, 1, isSocket))
+                return false;
+        }
+        return true;
+    }
     if (faults.splitReplyAt > 0 && faults.splitReplyAt < reply.size()) {
         if (!WriteAllFd(fd, reply.constData(), faults.splitReplyAt, isSocket))
             return false;

@@ -19,7 +19,8 @@ bool WriteAllFd(int fd, const char* bytes, qsizetype length, bool isSocket);
 
 // Sends `reply` to `fd` honouring replyDelayMs and splitReplyAt. Waits are cut short
 // when `wakeFd` becomes readable (the transport is stopping). False when the peer is gone.
-bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& reply, bool isSocket);
+// byteMs > 0: one byte every byteMs ms (a slow printer).
+bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& reply, bool isSocket, int byteMs = 0);
 
 // Waits up to `ms` for `wakeFd` to become readable; true when it did (stop requested).
 bool WaitWake(int wakeFd, int ms);
