@@ -120,34 +120,43 @@ private:
 // stops at it; a run (or pixels as they stand) is shortened to the room left between
 // where it begins and the end of the bottom row in the reader's image (rows of
 // `rowBytes`, the bottom row last in memory), and pixels as they stand are then read only
-// for that many. The reader counts rows only at an end of line or a delta: once the last
-// row is complete it goes on with the data, and runs then write over rows already written
-// (a count whose value byte is missing: a byte of the reader's own memory) where other
-// readers stop; the walk follows it there up to an end of line or of bitmap, or the
-// data's end.
+// for that many. A row of the reader's image holds the width rounded up to whole 4-byte
+// units: pixels written past the width but within that are padding, which no one sees
+// (writers fill each row out to that length, the last one too). The reader counts rows
+// only at an end of line or a delta: once the last row is complete it goes on with the
+// data, and runs that reach beyond the last row's padding, or come back over its pixels
+// after a delta, then write over rows already written (a count whose value byte is
+// missing: a byte of the reader's own memory) where other readers stop; the walk follows
+// it there up to an end of line or of bitmap, or the data's end.
 struct TRunLengthWalk {
     bool cut = false;       // the data ends before the end of the last row
     bool allWritten = false;  // every pixel is written, none passed over
-    bool overrun = false;   // pixels are written beyond the end of the last row
+    bool overrun = false;   // pixels are written over rows already written, beyond the last row
 };
 
-// The reader at the last row (x from its left, beyond its end once the row is complete)
-// after the picture is complete: whether the data that follows writes a pixel.
-bool RunLengthOverruns(const TBytes& b, qint64 at, qint64 x, qint64 width, qint64 height)
+// The reader at the last row once that row is complete (x from its left: at or past the
+// width, or back at its last pixel after a delta) or passed by a delta: whether the data
+// that follows writes over pixels already written, that is anywhere but the last row's
+// padding.
+bool RunLengthOverruns(const TBytes& b, qint64 at, qint64 x, qint64 width, qint64 height, uint32_t bits)
 {
     const qint64 rowBytes = (width + 3) / 4 * 4;
+    // n pixels from x on: over written pixels unless all of them are padding
+    const auto over = [&](qint64 n) { return n > 0 && (x < width || x + n > rowBytes); };
     for (;;) {
         uint32_t count = 0, value = 0;
         if (!b.U8(at, count))
             return false;
         // where the reader stands, up to the end of the bottom row in its image
-        const qint64 room = (height - 1) * rowBytes + width - x;
+        const qint64 room = std::max<qint64>(0, (height - 1) * rowBytes + width - x);
         if (!b.U8(at + 1, value))
-            return count > 0 && room > 0;  // a count without its value
+            return over(std::min<qint64>(count, room));  // a count without its value
         at += 2;
         if (count > 0) {
-            if (room > 0)
+            const qint64 n = std::min<qint64>(count, room);
+            if (over(n))
                 return true;
+            x += n;
         } else if (value == 0 || value == 1) {
             return false;
         } else if (value == 2) {
@@ -156,10 +165,15 @@ bool RunLengthOverruns(const TBytes& b, qint64 at, qint64 x, qint64 width, qint6
                 return false;  // the data ends: nothing more is written
             at += 2;
             x = std::min<qint64>(x + right, width - 1);
-        } else if (room > 0) {
-            return true;
+        } else {
+            // pixels as they stand: read only for the room there is
+            const qint64 n = std::min<qint64>(value, room);
+            if (over(n))
+                return true;
+            const qint64 bytes = bits == 8 ? n : (n + 1) / 2;
+            at += bytes + (bytes & 1);
+            x += n;
         }
-        // a run or pixels as they stand with no room left: their bytes are not read
     }
 }
 TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 height, uint32_t bits)
@@ -180,11 +194,11 @@ TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 he
             return count == 0 ? ended(false) : TRunLengthWalk{true, false};  // a count without its value
         at += 2;
         const qint64 room = row * rowBytes + width - x;
-        // on the last row, pixels beyond its end go over rows already written
+        // on the last row, pixels beyond its padding go over rows already written
         const bool lastRow = row == height - 1;
         if (count > 0) {
             x += std::min<qint64>(count, room);
-            if (lastRow && x > width)
+            if (lastRow && x > rowBytes)
                 return TRunLengthWalk{false, false, true};
             continue;
         }
@@ -206,7 +220,7 @@ TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 he
             if (beyond) {
                 row = height;
                 TRunLengthWalk walk = ended(false);
-                walk.overrun = told && RunLengthOverruns(b, at, x, width, height);
+                walk.overrun = told && RunLengthOverruns(b, at, x, width, height, bits);
                 walk.allWritten = walk.allWritten && !walk.overrun;
                 return walk;
             }
@@ -219,12 +233,12 @@ TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 he
                 return TRunLengthWalk{true, false};
             at += bytes + (bytes & 1);  // the padding byte may be missing at the very end
             x += n;
-            if (lastRow && x > width)
+            if (lastRow && x > rowBytes)
                 return TRunLengthWalk{false, false, true};
         }
     }
     TRunLengthWalk walk = ended(false);
-    walk.overrun = row == height - 1 && RunLengthOverruns(b, at, x, width, height);
+    walk.overrun = row == height - 1 && RunLengthOverruns(b, at, x, width, height, bits);
     walk.allWritten = walk.allWritten && !walk.overrun;
     return walk;
 }

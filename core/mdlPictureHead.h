@@ -34,9 +34,10 @@ struct TPictureHead {
     bool pixelsCut = false;
     // A run-length BMP whose data goes on writing pixels once its last row is complete
     // (runs past the end of the last row, or after it, before an end of line or of
-    // bitmap): the reader writes them over rows it has already written (for a count
-    // whose value byte is missing, a byte of its own memory) where other readers stop.
-    // A damaged file, as a cut one is.
+    // bitmap), beyond that row's padding (the width rounded up to whole 4-byte units,
+    // which writers fill out) or back over its pixels after a delta: the reader writes
+    // them over rows it has already written (for a count whose value byte is missing, a
+    // byte of its own memory) where other readers stop. A damaged file, as a cut one is.
     bool pixelsOverrun = false;
     // A BMP whose pixel data writes every pixel: uncompressed and whole, or run-length
     // data that fills every row before its end of line and reaches the end of its last

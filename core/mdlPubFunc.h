@@ -76,7 +76,8 @@ int32_t GetFileSizeByName(const QString& fileName);
 // an extension outside the list, bytes no reader knows, a size below one dot once
 // scaled or a failed write: "_E_IC"; a head the reader cannot use, pixel data cut short
 // (run-length data ending before the end of its last row and its end of bitmap), run-length
-// data writing on past the end of its last row, or a picture the reader does not decode
+// data writing on past the end of its last row and its padding (the width rounded up to
+// whole 4-byte units), or a picture the reader does not decode
 // from the file: "_E_IC_Unreadable"; wider than kMonoBmpMaxSide
 // dots once scaled: "_E_ITW"; higher than that: "_E_IC_TooTall"; beyond a reader's own
 // size limits or more than kPictureDecodeLimitMb MB decoded: "_E_IC_TooLarge". The toolkit's decoding allocation

@@ -16,10 +16,13 @@
 //    reader hands back unread);
 //  - the conversion does not depend on what the memory it is given held before: the same
 //    bytes converted again with the heap's new blocks filled otherwise give the same
-//    bitmap, or the same refusal.
+//    bitmap, or the same refusal;
+//  - a run-length BMP is refused as writing beyond its last row exactly where the reader,
+//    once the data has completed that row, writes anything but that row's padding.
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "HeapFill.h"
+#include "RunLengthWrites.h"
 #include "PrtMsgBox.h"
 #include "PrtTexts.h"
 #include "mdlPictureHead.h"
@@ -147,6 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(decoded.width() == head.width && decoded.height() == head.height);
     }
     FUZZ_CHECK(!head.pixelsCut || (head.format == "bmp" && head.sized));
+    if (head.format == "bmp")
+        if (const std::optional<bool> writes = fuzz::ReaderWritesAfterTheLastRow(bytes))
+            FUZZ_CHECK(head.pixelsOverrun == *writes);
     const QSize guess = head.sized ? QSize() : reader.size();
     const double area = head.sized ? double(head.width) * double(head.height) : double(guess.width()) * guess.height();
     if (inspected.verdict == TPictureVerdict::Unreadable && !head.pixelsCut && !head.pixelsOverrun && area > 0 && area <= 4000000) {

@@ -9,9 +9,12 @@
 //    top-down BMP's height comes negative from the reader); for a GIF, whose reader's
 //    size may be a guess, the decoded first frame's size when it decodes;
 //  - a BMP whose pixel data the head finds writing every pixel (more bytes keep it so) is
-//    decoded to the same pixels into images filled otherwise before.
+//    decoded to the same pixels into images filled otherwise before;
+//  - a run-length BMP is found writing beyond its last row exactly where the reader, once
+//    the data has completed that row, writes anything but that row's padding.
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
+#include "RunLengthWrites.h"
 #include "mdlPictureHead.h"
 
 #include <QBuffer>
@@ -64,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(head.pixelsOverrun);
     if (!head.sized)
         return 0;
+    if (const std::optional<bool> writes = fuzz::ReaderWritesAfterTheLastRow(bytes))
+        FUZZ_CHECK(head.pixelsOverrun == *writes);
 
     QBuffer buffer;
     buffer.setData(bytes);

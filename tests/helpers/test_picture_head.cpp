@@ -3,8 +3,10 @@
 #include "TestFiles.h"
 #include "TestSupport.h"
 #include "mdlPictureHead.h"
+#include "mdlPubFunc.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -247,4 +249,117 @@ TEST(PictureHead, TheLookAtTheFileTakesWhatTheReaderDecodes)
         const QImage decoded = reader.read();
         EXPECT_EQ(decoded.size(), QSize(c.width, c.height));
     }
+}
+
+namespace {
+
+// A run-length BMP (RLE8 for 8 bits a pixel, RLE4 for 4) of that size, palette black and
+// white, with the given pixel data.
+QByteArray RunLengthBmp(int width, int height, int bits, const QByteArray& data)
+{
+    const auto le = [](uint32_t v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const uint32_t offset = 14 + 40 + 8;
+    return "BM" + le(offset + uint32_t(data.size()), 4) + le(0, 4) + le(offset, 4) + le(40, 4) + le(uint32_t(width), 4)
+           + le(uint32_t(height), 4) + le(1, 2) + le(uint32_t(bits), 2) + le(bits == 8 ? 1 : 2, 4)
+           + le(uint32_t(data.size()), 4) + le(0, 8) + le(2, 4) + le(0, 4) + Hex("00000000 FFFFFF00") + data;
+}
+
+QByteArray DataFile(const char* name)
+{
+    QFile f(prt::test::SourceDir() + QStringLiteral("/tests/helpers/data/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A row of the reader's image is the width rounded up to whole 4-byte units, and writers
+// fill each row of run-length data out to that length, the last row too: what is written
+// within that padding once the last row is complete is no damage. Beyond it, or back over
+// the last row after a delta, the reader writes over rows already written: damaged.
+TEST(PictureHead, RunLengthDataMayFillTheLastRowOutToItsPadding)
+{
+    struct Case {
+        const char* what;
+        int width, height, bits;
+        QByteArray data;
+        bool overrun, everyPixelWritten;
+    };
+    const Case cases[] = {
+        // 5 x 2 (rows of 8 in the reader's image)
+        {"the padding as a run of its own", 5, 2, 8,
+         Hex("0501 0300 0000 0101 0100 0301 0300 0000 0001"), false, true},
+        {"the padding within the last run", 5, 2, 8, Hex("0800 0000 0100 0101 0600 0000 0001"), false, true},
+        {"the padding within pixels as they stand", 5, 2, 8,
+         Hex("0501 0300 0000 0003 01000100 0003 00000000 0000 0001"), false, true},
+        {"the padding written by a count without its value", 5, 2, 8, Hex("0501 0300 0000 0501 03"), false, true},
+        {"RLE4 written a byte (two pixels) at a time", 5, 2, 4, Hex("0610 0000 0601 0000 0001"), false, true},
+        {"one row: the reader stops at its width", 5, 1, 8, Hex("0501 0300 0000 0001"), false, true},
+        {"a run from the last row through its padding", 5, 2, 8, Hex("0501 0300 0000 0101 0100 0301 0400"), true,
+         false},
+        {"the padding, then one pixel more", 5, 2, 8, Hex("0501 0300 0000 0501 0300 0100"), true, false},
+        {"the padding, then a delta back and a run", 5, 2, 8, Hex("0501 0300 0000 0501 0300 0002 0000 0100"), true,
+         false},
+        {"a count without its value past the padding", 5, 2, 8, Hex("0501 0300 0000 0501 04"), true, false},
+        {"pixels as they stand past the padding", 5, 2, 8,
+         Hex("0501 0300 0000 0003 01010100 0006 010101010101 0000"), true, false},
+        {"RLE4 past the padding", 5, 2, 4, Hex("0610 0000 0901 0000"), true, false},
+        {"one row: a delta back and a run", 5, 1, 8, Hex("0501 0002 0000 0101"), true, false},
+        {"a width of whole 4-byte units has no padding", 8, 2, 8, Hex("0801 0000 0801 0100"), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPictureHead h = ReadPictureHead(RunLengthBmp(c.width, c.height, c.bits, c.data));
+        ASSERT_TRUE(h.sized);
+        EXPECT_FALSE(h.pixelsCut);
+        EXPECT_EQ(h.pixelsOverrun, c.overrun);
+        EXPECT_EQ(h.everyPixelWritten, c.everyPixelWritten);
+    }
+}
+
+// Run-length BMPs an image editor wrote (RLE8, each row written out to its 4-byte stride)
+// convert, to the same bitmap as the same pictures stored uncompressed by that editor.
+TEST(PictureHead, AnImageEditorsRunLengthBmpsConvert)
+{
+    QTemporaryDir dir;
+    const auto file = prt::test::FileWriterIn(dir);
+    prt::test::MsgBoxRecorder boxes;
+    for (const char* size : {"5x2", "70x6", "71x6", "73x6"}) {
+        SCOPED_TRACE(size);
+        const QByteArray rle = DataFile(qPrintable(QStringLiteral("rle8-%1.bmp").arg(QLatin1String(size))));
+        const QByteArray plain = DataFile(qPrintable(QStringLiteral("plain-%1.bmp").arg(QLatin1String(size))));
+        ASSERT_FALSE(rle.isEmpty());
+        ASSERT_FALSE(plain.isEmpty());
+        const TPictureHead h = ReadPictureHead(rle);
+        EXPECT_FALSE(h.pixelsCut);
+        EXPECT_FALSE(h.pixelsOverrun);
+        EXPECT_TRUE(h.everyPixelWritten);
+        const QString source = file(QStringLiteral("rle.bmp"), rle);
+        EXPECT_EQ(InspectPicture(source, 1.0).verdict, TPictureVerdict::Ok);
+        const QImage decoded = DecodePicture(source);
+        const QImage reference = QImage::fromData(plain, "BMP");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
+        ASSERT_TRUE(ConvertImageToMonoBmp(source, dir.filePath(QStringLiteral("rle-out.bmp")), 1.0f));
+        ASSERT_TRUE(ConvertImageToMonoBmp(file(QStringLiteral("plain.bmp"), plain),
+                                          dir.filePath(QStringLiteral("plain-out.bmp")), 1.0f));
+        QFile a(dir.filePath(QStringLiteral("rle-out.bmp"))), b(dir.filePath(QStringLiteral("plain-out.bmp")));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
+    }
+    EXPECT_TRUE(boxes.calls().empty());
+    // the smallest: white, one black dot second from the left on the top row
+    ASSERT_TRUE(ConvertImageToMonoBmp(file(QStringLiteral("rle.bmp"), DataFile("rle8-5x2.bmp")),
+                                      dir.filePath(QStringLiteral("five.bmp")), 1.0f));
+    const QImage dots(dir.filePath(QStringLiteral("five.bmp")));
+    ASSERT_EQ(dots.size(), QSize(5, 2));
+    QString rows;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            rows += qGray(dots.pixel(x, y)) < 128 ? QLatin1Char('#') : QLatin1Char('.');
+    EXPECT_EQ(rows, QStringLiteral(".#...") + QStringLiteral("....."));
 }
