@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include "FormMain_Label.h"
 #include "PrtIni.h"
 #include "PrtTexts.h"
 #include "mdlASetFtnA.h"
@@ -13,6 +14,7 @@
 #include "mdlPrinterLib.h"
 #include "mdlPrinterTypeList.h"
 #include "mdlPrtDll.h"
+#include "mdlStartup.h"
 #include "mdlUsbVidPidCheck.h"
 
 namespace mainwin {
@@ -43,6 +45,24 @@ void ResetMainState()
     ClearMatchedUsbVpid();
     SetCurrentPortString("USB");
     SetPrinterSdkKind(0);
+}
+
+std::unique_ptr<T_frmMain_Label> StartMainWindow(const TempProgram& p, const QByteArray& printerList)
+{
+    TempProgram::Write(p.ListPath(), printerList);
+    InitStartupModules();
+    InitStartupModes();
+    CreateGlobalSingletons();
+    auto form = std::make_unique<T_frmMain_Label>();
+    form->show();
+    return form;
+}
+
+void StopMainWindow(std::unique_ptr<T_frmMain_Label>& form)
+{
+    form.reset();
+    FinalizeStartup();
+    ResetMainState();
 }
 
 } // namespace mainwin

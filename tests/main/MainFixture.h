@@ -10,6 +10,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+
+class T_frmMain_Label;
 
 namespace mainwin {
 
@@ -40,5 +43,11 @@ public:
 
 // Puts every module state the main window reads or writes back to its start value.
 void ResetMainState();
+
+// Writes the printer list of the program tree and starts the main window as the program
+// does (start-up modules and modes, the singletons, then the window, shown).
+std::unique_ptr<T_frmMain_Label> StartMainWindow(const TempProgram& p, const QByteArray& printerList);
+// Destroys the window, ends the start-up and puts every module state back.
+void StopMainWindow(std::unique_ptr<T_frmMain_Label>& form);
 
 } // namespace mainwin

@@ -22,7 +22,6 @@
 #include "mdlFunctionDispatch.h"
 #include "mdlModelCatalog.h"
 #include "mdlPrinterTypeList.h"
-#include "mdlStartup.h"
 
 #include <QAction>
 #include <QFile>
@@ -79,12 +78,7 @@ protected:
         QByteArray list;
         for (const QString& m : models)
             list += (m + "|NET|" + port + "||\r\n").toUtf8();
-        TempProgram::Write(p_.ListPath(), list);
-        InitStartupModules();
-        InitStartupModes();
-        CreateGlobalSingletons();
-        form_.reset(new T_frmMain_Label());
-        form_->show();
+        form_ = mainwin::StartMainWindow(p_, list);
         if (reading == Reading::FileAlone)
             ReadTypeListFileAlone();
         Select(0);
@@ -97,11 +91,8 @@ protected:
     }
     void Stop()
     {
-        if (!form_)
-            return;
-        form_.reset();
-        FinalizeStartup();
-        mainwin::ResetMainState();
+        if (form_)
+            mainwin::StopMainWindow(form_);
     }
     // The same shipped file under a name the reader does not take for the printer-type list
     // ("./" in front): nothing is appended to its values. The window's loaders run again.
