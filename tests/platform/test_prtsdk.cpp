@@ -20,6 +20,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <thread>
 #include <unistd.h>
 
@@ -520,8 +522,8 @@ namespace {
 // Bluetooth link keeper does.
 class OtherProcess {
 public:
-    // uid/gid >= 0: the process runs as that user.
-    OtherProcess(const QString& device, int uid = -1, int gid = -1)
+    // uid/gid >= 0: the process runs as that user, in that group and in `groups` (no others).
+    OtherProcess(const QString& device, int uid = -1, int gid = -1, std::vector<gid_t> groups = {})
     {
         const QByteArray path = device.toLocal8Bit();
         int ask[2], answer[2];
@@ -532,6 +534,8 @@ public:
             ::dup2(ask[0], 3);
             ::dup2(answer[1], 4);
             ::syscall(SYS_close_range, 5u, ~0u, 0u); // nothing of this process is held
+            if ((uid >= 0 || gid >= 0) && ::setgroups(groups.size(), groups.data()) != 0)
+                ::_exit(2);
             if ((gid >= 0 && ::setgid(gid) != 0) || (uid >= 0 && ::setuid(uid) != 0))
                 ::_exit(2);
             int held = -1;
@@ -556,6 +560,8 @@ public:
                     // A pseudo-terminal of its own: the master side kept open
                     const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
                     result = fd < 0 ? errno : (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) ? errno : 0;
+                } else if (c == 'p') {
+                    // nothing: the answer says the process runs as it should
                 } else if (c == 'q' && held >= 0) {
                     ::close(held); // as screen quits: the flag stays on a pseudo-terminal
                     held = -1;
@@ -596,6 +602,8 @@ public:
     void quit() { ask('q'); }
     // Opens the device and closes it again; 0 or the open's errno.
     int tryOpen() { return ask('t'); }
+    // 0 once the process runs as the user it was given (-1 when it could not).
+    int ready() { return ask('p'); }
     pid_t pid() const { return pid_; }
 
 private:
@@ -1064,6 +1072,110 @@ TEST(SdkCom, AnExclusiveFlagNoProgramHoldsHasItsOwnCode)
     ASSERT_EQ(o.open("COM21"), PRT_OK);
     ASSERT_EQ(o.write("FREE\r\n"), PRT_OK);
     EXPECT_TRUE(prt::test::WaitReceived(printer, 6));
+}
+
+namespace {
+
+// Ids of users and groups that no other process runs as: made up from this test program's
+// process id (two runs at the same time do not meet); `n` (0-9) picks one.
+int MadeUpId(int n)
+{
+    return 1000000000 + n * 10000000 + int(::getpid());
+}
+
+// The code the engine's open of `port` gives to a program of its own that runs as
+// `uid` in group `gid` only, without root's rights; INT_MIN when it could not tell.
+int OpenAsUser(const QString& port, int uid, int gid)
+{
+    int result[2];
+    if (::pipe(result) != 0)
+        return INT_MIN;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(result[1], 3);
+        ::syscall(SYS_close_range, 4u, ~0u, 0u); // nothing of the test program is held
+        int rc = INT_MIN;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(gid_t(gid)) == 0 && ::setuid(uid_t(uid)) == 0) {
+            SdkObj o;
+            rc = o.open(port);
+        }
+        ::_exit(::write(3, &rc, sizeof rc) == sizeof rc ? 0 : 1);
+    }
+    ::close(result[1]);
+    int rc = INT_MIN;
+    if (pid < 0 || ::read(result[0], &rc, sizeof rc) != sizeof rc)
+        rc = INT_MIN;
+    ::close(result[0]);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return rc;
+}
+
+} // namespace
+
+// The code of a pseudo-terminal refused for its exclusive flag is the same for the line's
+// owner, whose open the flag refuses (EBUSY), and for root, whose open gets through it:
+// -12 while screen, run by the owner, holds the line, -20 once it quit. A process /proc does
+// not show (to the owner another user's, which the kernel hides; to root one the seam
+// hides) may hold the line when the line's mode lets its group in and the line's group is
+// its own or one of its others, or when the mode lets everybody in; otherwise it holds
+// nothing of the line.
+TEST(SdkCom, AnExclusiveFlagNoProgramHoldsIsToldApartForItsOwnerAndRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make up users and give them the line";
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    // The simulator's reader only waits: a child forked from this program to open the line
+    // meets no lock that thread took.
+    pty.setHeld(true);
+    prt::test::ScopedEnv env("PRT_COM_DEVICE_22", pty.slavePath());
+    const QString port = "COM22";
+    const ScopedLockDir locks;
+    const int owner = MadeUpId(0), stranger = MadeUpId(1);
+    const int lineGroup = MadeUpId(2), otherGroup = MadeUpId(3);
+    const QByteArray device = pty.slavePath().toLocal8Bit();
+    ASSERT_EQ(::chown(device.constData(), uid_t(owner), gid_t(lineGroup)), 0);
+    ASSERT_EQ(::chmod(device.constData(), 0600), 0);
+    auto rootOpen = [&] {
+        SdkObj o;
+        return o.open(port);
+    };
+    {
+        OtherProcess screen(pty.slavePath(), owner, lineGroup);
+        ASSERT_EQ(screen.holdExclusive(), 0);
+        EXPECT_EQ(OpenAsUser(port, owner, lineGroup), PRT_E_OPEN_FAILED) << "screen holds the line";
+        EXPECT_EQ(rootOpen(), PRT_E_OPEN_FAILED) << "screen holds the line (root)";
+        screen.quit();
+    } // and its process ends: having left root for the owner, /proc hides it from the owner,
+      // and a hidden process of the owner could hold the line
+    EXPECT_EQ(OpenAsUser(port, owner, lineGroup), PRT_E_EXCLUSIVE_LEFT) << "screen quit";
+    EXPECT_EQ(rootOpen(), PRT_E_EXCLUSIVE_LEFT) << "screen quit (root)";
+
+    // Another user's process beside the line, in these groups, for this mode of the line.
+    struct Case { const char* what; mode_t mode; bool inLineGroup; bool lineGroupAmongOthers; int expect; };
+    const Case cases[] = {
+        {"another group, the group may read and write", 0660, false, false, PRT_E_EXCLUSIVE_LEFT},
+        {"the line's group, the group may read and write", 0660, true, false, PRT_E_OPEN_FAILED},
+        {"the line's group among its others", 0660, false, true, PRT_E_OPEN_FAILED},
+        {"the line's group, the group may write", 0620, true, false, PRT_E_OPEN_FAILED},
+        {"the line's group, the group may read", 0640, true, false, PRT_E_OPEN_FAILED},
+        {"the line's group, the group may not", 0600, true, false, PRT_E_EXCLUSIVE_LEFT},
+        {"another group, everybody may read and write", 0606, false, false, PRT_E_OPEN_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<gid_t> others;
+        if (c.lineGroupAmongOthers)
+            others.push_back(gid_t(lineGroup));
+        OtherProcess bystander(pty.slavePath(), stranger, c.inLineGroup ? lineGroup : otherGroup, others);
+        ASSERT_EQ(bystander.ready(), 0);
+        ASSERT_EQ(::chmod(device.constData(), c.mode), 0);
+        EXPECT_EQ(OpenAsUser(port, owner, lineGroup), c.expect);
+        HiddenProcess hide(bystander.pid());
+        EXPECT_EQ(rootOpen(), c.expect) << "root";
+    }
 }
 
 namespace {
