@@ -836,7 +836,12 @@ void TDLFileFormBase::StartDirect(const QByteArray& bytes, TDLDirectEnd end, con
     const bool ram = ComboBox1->currentIndex() == 0;
     confirm.usedKey = ram ? KEY_use_capacity_ram : KEY_use_capacity;
     confirm.remainKey = ram ? KEY_remain_capacity_ram : KEY_remain_capacity;
+    // a template in TSPL to a printer listed in key/value: "~!F" may name it too
+    confirm.alsoTsplListing = directType_ != 0
+                              && (confirm.listing == TDLDirectListing::KeyValueTemplates
+                                  || confirm.listing == TDLDirectListing::KeyValueAutoTemplates);
     directListing_ = confirm.listing;
+    directNotListed_.clear();
     const TDLOptions o = DLFileDirectOptions(end, confirm, cancelTail);
     ShowProgress(PacketCount(bytes.size(), o.packetSize, o.countRule));
     SetPortControlsEnabled(false);
@@ -873,8 +878,13 @@ void TDLFileFormBase::OnDirectEnded(int result)
         SetPortControlsEnabled(true);
         HideProgress();
         if (allSent) {
-            // nothing was cut short: the printer did not confirm the download
-            EndDirect(false);
+            // every byte went out and the cancel ended the wait for the printer's list: it
+            // may still store the file, and nothing says it failed
+            directBusy_ = false;
+            SetRunning(false);
+            ClosePortIfOpen();
+            prt::MessageBoxPrt(ReplaceFirst(DLText("_Info_DownloadSentUnconfirmed"), "{0}", storedName_),
+                               DLText("_MSG_Title_Message"), prt::MB_ICONINFORMATION_);
             break;
         }
         directBusy_ = false;
@@ -955,7 +965,9 @@ void TDLFileFormBase::OnDirectReported(const QString& what, const QVariant& data
 {
     if (!directBusy_)
         return;
-    if (what == QLatin1String(kDirectListed)) {
+    if (what == QLatin1String(kDirectNotListed)) {
+        directNotListed_ = data.toString();
+    } else if (what == QLatin1String(kDirectListed)) {
         ShowListing(directListing_, data.toString());
     } else if (what == QLatin1String(kDirectAutoformSwitch)) {
         btnSwitchAutoform->setText(data.toString() == QLatin1String("on") ? DLText("FormDLFile_btnSwitchAutoform2")
@@ -965,9 +977,14 @@ void TDLFileFormBase::OnDirectReported(const QString& what, const QVariant& data
 
 void TDLFileFormBase::EndDirect(bool)
 {
-    // a direct download that could not be confirmed: the operator is told, the button
-    // is the download button again
-    DLError("FormGDL_ErrIO");
+    // a direct download that could not be confirmed: the operator is told why (the printer
+    // listed its files without this one, or the connection failed), the button is the
+    // download button again
+    if (!directNotListed_.isEmpty())
+        DLErrorText(ReplaceFirst(DLText("_Err_DownloadNotListed"), "{0}", directNotListed_));
+    else
+        DLError("FormGDL_ErrIO");
+    directNotListed_.clear();
     ClosePortIfOpen();
     directBusy_ = false;
     SetRunning(false);

@@ -5,11 +5,14 @@
 #include "PubBytes.h"
 #include "mdlPortResult.h"
 #include "mdlDLCommon.h"
+#include "mdlDLListing.h"
 #include "mdlDLPacket.h"
 #include "mdlGlobalVar.h"
 #include "mdlPubFunc.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 
 namespace prt::dl {
 
@@ -124,18 +127,18 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
     QList<TStoredRow> rows;
     switch (listing) {
     case TDLDirectListing::TsplImages:
-        rows = ParseTsplListing(reply, QStringLiteral(".BMP"));
+    case TDLDirectListing::TsplTemplates:
+    case TDLDirectListing::TsplAutoTemplates:
+        // every name the printer lists, whatever its ending: the one sent is looked for
+        names = TsplListingNames(reply);
         break;
     case TDLDirectListing::DplImages:
         if (!ParseDplImageListing(reply, char(dpl.eol), rows))
             return false;
         break;
     case TDLDirectListing::ZplImages:
-        names = ParseZplImageListing(reply);
-        break;
-    case TDLDirectListing::TsplTemplates:
-    case TDLDirectListing::TsplAutoTemplates:
-        rows = ParseTsplListing(reply, QStringLiteral(".BAS"));
+        for (const QString& line : SplitToStringList(reply, QStringLiteral("\r\n")))
+            names << ZplDirectoryName(line);
         break;
     case TDLDirectListing::KeyValueImages:
     case TDLDirectListing::KeyValueTemplates:
@@ -150,6 +153,15 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
         if (n.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QStringList TsplListingNames(const QString& reply)
+{
+    QStringList names;
+    for (const QString& piece : reply.split(QRegularExpression(QStringLiteral("[\r\n]"))))
+        if (!piece.trimmed().isEmpty())
+            names << piece.trimmed();
+    return names;
 }
 
 namespace {
@@ -192,6 +204,40 @@ QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLP
     return QString();
 }
 
+QString ReadWholeListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port,
+                         const std::function<bool()>& stop, int* code)
+{
+    switch (listing) {
+    case TDLDirectListing::TsplImages:
+    case TDLDirectListing::TsplTemplates:
+    case TDLDirectListing::TsplAutoTemplates:
+        return ExchangeListingText(port, TsplListCommand(), TListingEnd::Quiet, kListingFirstByteMs, 0x0D, stop, code);
+    case TDLDirectListing::DplImages:
+        return ExchangeListingText(port, DplListImagesCommand(dpl), TListingEnd::DplAvail, kListingFirstByteMs, dpl.eol,
+                                   stop, code);
+    case TDLDirectListing::ZplImages:
+        return ExchangeListingText(port, ZplListImagesCommand(), TListingEnd::ZplDirectory, kListingFirstByteMs, 0x0D,
+                                   stop, code);
+    case TDLDirectListing::KeyValueImages:
+        return ExchangeListing(port, BuildGetValCommand(KEY_bitmaps), TListingEnd::GetVal, kListingFirstByteMs, 0x0D,
+                               stop, code);
+    case TDLDirectListing::KeyValueTemplates:
+        return ExchangeListing(port, BuildGetValCommand(KEY_labels), TListingEnd::GetVal, kListingFirstByteMs, 0x0D,
+                               stop, code);
+    case TDLDirectListing::KeyValueAutoTemplates:
+        return ExchangeListing(port, BuildGetValCommand(KEY_autoform), TListingEnd::GetVal, kListingFirstByteMs, 0x0D,
+                               stop, code);
+    }
+    return QString();
+}
+
+uint32_t DirectLookMs(TDLDirectEnd end)
+{
+    // the Part-given time from the last byte to the listing's answer: the image listings'
+    // 2000 ms; templates: the 2000 ms wait, then the listing's 100 ms
+    return end == TDLDirectEnd::WaitDrain ? 2100 : 2000;
+}
+
 TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm, const QByteArray& cancelTail)
 {
     TDLOptions o;
@@ -205,29 +251,67 @@ TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm
     o.closeOnFailure = TDLPort::Close::IfOpen;
     o.closeOnCancel = TDLPort::Close::IfOpen;
     o.afterTransfer = [end, confirm](TDLThread& sender, TDLPort& port) {
-        // Every byte went out: a cancel now only ends the wait early, and the download
-        // ends as it would have.
+        // Every byte went out. From here no failure is told before the time the printer
+        // is given to list the file has passed: a cancel ends the wait early and leaves one
+        // look at the listing (no more), and when that does not name the file the window
+        // says it was sent and may be stored.
+        const auto now = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+        const qint64 lastByte = now();
+        // no more looks after a cancel, or once the printer sent no listing at all (a line
+        // that failed, a printer that is gone): only a listing without the name is asked again
+        bool unanswered = false;
+        const auto stop = [&sender, &unanswered] { return unanswered || sender.IsCancelled(); };
         if (end == TDLDirectEnd::WaitDrain)
             sender.Sleep(2000, true);
         // What the printer sent back is dropped; a read that fails (the connection ended
         // or was reset, the line is gone) ends the download unconfirmed.
         if (end != TDLDirectEnd::Plain && DropRead(port) != 0)
             return false;
-        const QString reply = ReadStoredListing(confirm.listing, confirm.dpl, port);
-        if (reply.isEmpty())
-            return false;  // no listing: nothing shows that the printer stored the file
-        sender.Report(QLatin1String(kDirectListed), reply);
-        if (confirm.listing == TDLDirectListing::TsplAutoTemplates
-            || confirm.listing == TDLDirectListing::KeyValueAutoTemplates)
+        QString shown;
+        bool answered = false;
+        const auto look = [&] {
+            int code = 0;
+            const QString reply = ReadWholeListing(confirm.listing, confirm.dpl, port, {}, &code);
+            if (!reply.isEmpty()) {
+                shown = reply;
+                answered = true;
+                if (DirectListingNames(confirm.listing, reply, confirm.storedName, confirm.dpl))
+                    return true;
+            }
+            bool listed = !reply.isEmpty();
+            if (confirm.alsoTsplListing && code == 0) {
+                // a template sent in TSPL to a printer whose window lists in key/value
+                const QString tspl = ReadWholeListing(TDLDirectListing::TsplTemplates, confirm.dpl, port, {}, &code);
+                listed = listed || !tspl.isEmpty();
+                answered = answered || !tspl.isEmpty();
+                if (DirectListingNames(TDLDirectListing::TsplTemplates, tspl, confirm.storedName, confirm.dpl))
+                    return true;
+            }
+            unanswered = !listed;
+            return false;
+        };
+        const bool named = LookUntilListed(look, lastByte, DirectLookMs(end), now,
+                                           [&sender](uint32_t ms) { sender.Sleep(ms, true); }, stop);
+        if (!shown.isEmpty())
+            sender.Report(QLatin1String(kDirectListed), shown);
+        if (!shown.isEmpty()
+            && (confirm.listing == TDLDirectListing::TsplAutoTemplates
+                || confirm.listing == TDLDirectListing::KeyValueAutoTemplates))
             sender.Report(QLatin1String(kDirectAutoformSwitch), port.GetVal(KEY_autoform_switch));
         // the space, as the window reads it
-        if (!confirm.usedKey.isEmpty() && !confirm.remainKey.isEmpty()) {
+        if (answered && !confirm.usedKey.isEmpty() && !confirm.remainKey.isEmpty()) {
             const QString used = port.GetVal(confirm.usedKey);
             const QString remaining = used.isEmpty() ? QString() : port.GetVal(confirm.remainKey);
             if (!remaining.isEmpty())
                 emit sender.spaceRead(used, remaining);
         }
-        return DirectListingNames(confirm.listing, reply, confirm.storedName, confirm.dpl);
+        if (!named && answered)
+            sender.Report(QLatin1String(kDirectNotListed), confirm.storedName);
+        return named;
     };
     return o;
 }

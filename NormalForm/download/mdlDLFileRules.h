@@ -8,6 +8,7 @@
 #include "mdlDLThread.h"
 
 #include <QString>
+#include <functional>
 
 namespace prt::dl {
 
@@ -70,30 +71,52 @@ enum class TDLDirectListing {
 struct TDLDirectConfirm {
     TDLDirectListing listing = TDLDirectListing::TsplImages;
     QString storedName;          // the name the listing must show
+    // A template sent in TSPL to a printer whose window lists templates in key/value: the
+    // printer may keep it where "~!F" lists it, so either listing naming it will do.
+    bool alsoTsplListing = false;
     TDplControl dpl;             // DPL listing: its line end
     QByteArray usedKey, remainKey;  // the space read after the listing (quoted getval keys)
 };
 // The listing exchange of that kind over the port (the dropped reads included); the reply,
 // "" when none came.
 QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port);
-// Whether a listing reply of that kind names the stored name (a DPL image is listed
-// without its ".BMP"; names are compared without regard to case). False for no reply.
+// The listing of that kind read whole, as a download's confirmation reads it (see
+// mdlDLListing.h): pending input dropped, the question, the answer to its end (the ZPL
+// directory's closing line, DPL's "AVAIL" line, a getval reply's CR LF, else a quiet line),
+// its first byte up to 2 s after the question. "" when none came; *code a failed read's code.
+QString ReadWholeListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port,
+                         const std::function<bool()>& stop = {}, int* code = nullptr);
+// The names of a "~!F" reply: its pieces between CR and LF, blanks around them dropped.
+QStringList TsplListingNames(const QString& reply);
+// Whether a listing reply of that kind names the stored name, in any letter case: TSPL
+// listings by any of their names, ZPL by the name between a line's ":" and its size, DPL
+// images with ".BMP" added to the listed name, key/value listings by the names without
+// their storage prefix. False for no reply.
 bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
                         const TDplControl& dpl);
 // What the sender reports (TDLThread::reported) at the end of a direct download:
 //   "listed"          the listing reply (QString), once it came
 //   "autoformSwitch"  the reply of getval "autoform_switch" (auto templates)
+//   "notListed"       the stored name, when the printer listed its files without it
 // and the space through TDLThread::spaceRead.
 inline constexpr const char* kDirectListed = "listed";
+// "notListed": the stored name (QString), when listings came and none named it.
+inline constexpr const char* kDirectNotListed = "notListed";
 inline constexpr const char* kDirectAutoformSwitch = "autoformSwitch";
 
+// How long after its last byte a direct download's listing is looked at again while it
+// does not name the file: the time the printer is given before its listing is read (2000 ms
+// for images; the 2000 ms wait and the listing's 100 ms for templates).
+uint32_t DirectLookMs(TDLDirectEnd end);
 // The options of a direct download: the command bytes as raw slices, each write checked,
 // the guarded close after a failure or a cancel. After the last slice, on the sender and
 // in the order of the window's own steps: the end (wait and dropped read), the listing of
-// `confirm`, the space. The download is done only when the dropped read did not fail and
-// the listing names the stored name; otherwise it ends with AfterStepFailed. The port is
-// left open after a success (the window closes it). A cancel once every byte went out only
-// ends the wait early.
+// `confirm` read whole (ReadWholeListing), looked at again until DirectLookMs has passed
+// while it does not name the file, then the space. The download is done only when the
+// dropped read did not fail and a listing names the stored name; otherwise it ends with
+// AfterStepFailed ("notListed" reported when listings came without it). The port is left
+// open after a success (the window closes it). A cancel once every byte went out ends the
+// wait early and leaves one look (the transfer then ends Cancelled unless it named the file).
 // cancelTail: what goes out when a cancel stops the slices part way (TDLOptions).
 TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm,
                                const QByteArray& cancelTail = {});

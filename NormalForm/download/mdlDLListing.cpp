@@ -4,10 +4,28 @@
 #include "PrtCodePage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace prt::dl {
+
+namespace {
+std::atomic<uint32_t> g_testFirstByteMs{0}, g_testGapMs{0}, g_testLookMs{0};
+
+uint32_t Capped(uint32_t ms, const std::atomic<uint32_t>& cap)
+{
+    const uint32_t c = cap.load();
+    return c > 0 ? std::min(ms, c) : ms;
+}
+} // namespace
+
+void SetListingTimesForTests(const TListingTimesForTests& times)
+{
+    g_testFirstByteMs = times.firstByteMs;
+    g_testGapMs = times.gapMs;
+    g_testLookMs = times.lookMs;
+}
 
 uint32_t LineTimeMs(qint64 bytes, int baud)
 {
@@ -25,6 +43,8 @@ TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs, uin
     r.firstByteMs = std::max(firstByteMs, kListingFirstByteMs) + LineTimeMs(32, baud);
     r.gapMs = kListingGapMs + LineTimeMs(32, baud);
     r.limitMs = r.firstByteMs + 30000 + LineTimeMs(r.maxBytes, baud);
+    r.firstByteMs = Capped(r.firstByteMs, g_testFirstByteMs);
+    r.gapMs = Capped(r.gapMs, g_testGapMs);
     return r;
 }
 
@@ -150,6 +170,7 @@ bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t
                      const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
                      const std::function<bool()>& stop)
 {
+    lookMs = Capped(lookMs, g_testLookMs);
     for (;;) {
         if (look())
             return true;

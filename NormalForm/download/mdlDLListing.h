@@ -98,4 +98,11 @@ bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t
                      const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
                      const std::function<bool()>& stop = {});
 
+// Tests: every listing read and look from now on takes at most these times (0: as given),
+// so that tables of printers that never answer do not wait the full times case by case.
+struct TListingTimesForTests {
+    uint32_t firstByteMs = 0, gapMs = 0, lookMs = 0;
+};
+void SetListingTimesForTests(const TListingTimesForTests& times);
+
 } // namespace prt::dl

@@ -121,7 +121,7 @@ QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext)
 {
     QList<TStoredRow> rows;
     for (const QString& piece : SplitToStringList(reply.left(reply.size() - 2), QStringLiteral("\r")))
-        if (piece.contains(ext))
+        if (piece.contains(ext, Qt::CaseInsensitive))  // printers list names in their own letter case
             rows.append({false, piece});
     return rows;
 }
@@ -145,18 +145,26 @@ QStringList ParseZplImageListing(const QString& reply)
     QStringList names;
     const QStringList pieces = SplitToStringList(reply, QStringLiteral("\r\n"));
     for (qsizetype i = 2; i <= pieces.size() - 3; ++i) {
-        const QString& piece = pieces[i];
-        const qsizetype colon = piece.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            continue;
-        const qsizetype grf = piece.indexOf(QLatin1String("GRF"), colon + 1);
-        if (grf < 0)
-            continue;
-        const QString name = piece.mid(colon + 1, grf + 3 - colon - 1);
-        if (!name.isEmpty())
+        const QString name = ZplDirectoryName(pieces[i]);
+        if (name.contains(QLatin1String("GRF"), Qt::CaseInsensitive))
             names.append(name);
     }
     return names;
+}
+
+QString ZplDirectoryName(const QString& line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return QString();
+    QString rest = line.mid(colon + 1).trimmed();
+    // the size that follows the name, after a blank
+    qsizetype end = rest.size();
+    while (end > 0 && rest.at(end - 1).isDigit() && rest.at(end - 1).unicode() < 128)
+        --end;
+    if (end < rest.size() && end > 0 && (rest.at(end - 1) == QLatin1Char(' ') || rest.at(end - 1) == QLatin1Char('\t')))
+        rest = rest.left(end).trimmed();
+    return rest;
 }
 
 QString JoinTsplAutoTemplates(const QString& reply)

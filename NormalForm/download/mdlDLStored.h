@@ -63,9 +63,12 @@ QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext);
 // at EOL, the first skipped, each further non-empty piece + ".BMP" a flash row. False
 // (and no rows) when nothing is kept.
 bool ParseDplImageListing(const QString& reply, char eol, QList<TStoredRow>& rows);
-// ^HWE:*.GRF: pieces at CR LF; of pieces 2 .. count-3 each that holds ":" and then "GRF"
-// gives the text after the ":" up to and including "GRF". Fewer than 5 pieces: none.
+// ^HWE:*.GRF: pieces at CR LF; of pieces 2 .. count-3 each whose name (ZplDirectoryName)
+// holds "GRF" in any letter case gives that name. Fewer than 5 pieces: none.
 QStringList ParseZplImageListing(const QString& reply);
+// The name on a line of a ZPL directory ("*E:LOGO.GRF 1234", "* E:ARIAL.TTF  70000"): the
+// text after the first ":" without the size that follows it after a blank; "" without ":".
+QString ZplDirectoryName(const QString& line);
 // Auto templates on one line: TSPL: the ".BAS" pieces of "~!F" joined by ","; key/value:
 // the names of getval "autoform" (third character on) joined by ",".
 QString JoinTsplAutoTemplates(const QString& reply);

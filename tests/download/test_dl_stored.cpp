@@ -176,6 +176,30 @@ TEST_F(DlStored, SpaceRepliesAreSixtyFourBit)
 
 // A printer that lists another file but not the one just sent: the direct image is not
 // reported stored, in each of the printer languages.
+TEST(DLStored, NamesAsTheDirectoriesListThem)
+{
+    // the name of a ZPL directory line: after its ":", without the size after a blank
+    const std::pair<QString, QString> zpl[] = {
+        {"*E:LOGO.GRF 1234", "LOGO.GRF"},
+        {"* E:logoGRF.GRF    77", "logoGRF.GRF"},
+        {"* E:MY LOGO.GRF 12", "MY LOGO.GRF"},
+        {"*E:ttfont.ttf 70000", "ttfont.ttf"},
+        {"*E:Arial_ttf.TTF", "Arial_ttf.TTF"},
+        {"*E:2024.GRF 5", "2024.GRF"},
+        {"*E:2024 5", "2024"},
+        {"- DIR E:*.GRF", "*.GRF"},
+        {"-  794624 bytes free", ""},
+        {"", ""},
+    };
+    for (const auto& [line, name] : zpl)
+        EXPECT_EQ(prt::dl::ZplDirectoryName(line), name) << line.toStdString();
+    EXPECT_EQ(prt::dl::ParseZplImageListing("\r\n- DIR E:*.GRF\r\n*E:logoGRF.GRF 10\r\n* E:b.grf 20\r\n-  9 bytes free\r\n"),
+              QStringList({"logoGRF.GRF", "b.grf"}));
+    // "~!F": every name between CR and LF
+    EXPECT_EQ(prt::dl::TsplListingNames("A.BAS\rb.bmp\r\rC D.BAS\r\r\n"), QStringList({"A.BAS", "b.bmp", "C D.BAS"}));
+    EXPECT_EQ(Rows(prt::dl::ParseTsplListing("a.bmp\rF.BAS\rC.Bmp\r\n", ".BMP")), "E:a.bmp|E:C.Bmp");
+}
+
 TEST(DLStored, ADirectDownloadIsDoneOnlyWhenTheListingNamesIt)
 {
     const prt::dl::TDplControl standard{0x02, 0x0D, 0x01};
@@ -203,6 +227,19 @@ TEST(DLStored, ADirectDownloadIsDoneOnlyWhenTheListingNamesIt)
         {prt::dl::TDLDirectListing::TsplAutoTemplates, "a.BAS\r\r\n", "form.BAS", false},
         {prt::dl::TDLDirectListing::KeyValueTemplates, "E_a.tspl.prn", "form.tspl.prn", false},
         {prt::dl::TDLDirectListing::TsplImages, "", "logo.BMP", false},
+        // names in the printer's own letter case
+        {prt::dl::TDLDirectListing::TsplImages, "other.bmp\rlogo.bmp\r\r\n", "logo.BMP", true},
+        {prt::dl::TDLDirectListing::TsplTemplates, "FORM.BAS\r\r\n", "form.BAS", true},
+        {prt::dl::TDLDirectListing::ZplImages, "\r\n- DIR E:*.GRF\r\n*E:logo.grf 6\r\n-  794624 bytes free\r\n",
+         "logo.GRF", true},
+        // a ZPL name runs from its ":" to the size after it, whatever it holds
+        {prt::dl::TDLDirectListing::ZplImages, "\r\n- DIR E:*.GRF\r\n*E:LOGOGRF.GRF 6\r\n-  794624 bytes free\r\n",
+         "logoGRF.GRF", true},
+        {prt::dl::TDLDirectListing::ZplImages, "\r\n- DIR E:*.GRF\r\n*E:LOGO 6\r\n-  794624 bytes free\r\n",
+         "logo.GRF", false},
+        // a TSPL listing names what was sent whatever its ending (a template sent as .prn)
+        {prt::dl::TDLDirectListing::TsplTemplates, "OTHER.BAS\rshelf.tspl.prn\r\r\n", "shelf.tspl.prn", true},
+        {prt::dl::TDLDirectListing::TsplTemplates, "OTHER.BAS\rmyshelf.tspl.prn\r\r\n", "shelf.tspl.prn", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(prt::dl::DirectListingNames(c.listing, c.reply, c.stored, standard), c.names)

@@ -100,6 +100,8 @@ bool ReadEverythingSent(SimPrinter& printer, const SimTcpServer& server)
 }
 
 
+struct DirectPath;
+
 class DlWin : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,6 +130,7 @@ protected:
     {
         prt::dl::SetDLOpenFileDialog({});
         prt::dl::SetDLSleeperForTests({});
+        prt::dl::SetListingTimesForTests({});
         prt::SetSleepHook(nullptr);
         TsplDestroyGlobalPrinter();
         EscDestroyPrinter();
@@ -147,6 +150,8 @@ protected:
     {
         return prt::test::WriteDiagonalPicture(prog.Root() + name, w, h);
     }
+    void RunDirectCase(const DirectPath& p, int others, bool serial, const SimListingShape& shape, int stale,
+                       int line);
     QString File(const QString& name, const QByteArray& bytes)
     {
         const QString path = prog.Root() + name;
@@ -1312,6 +1317,8 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
     // a serial line that no longer takes bytes fails the write soon
     const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
     prt::sdk::SetPortTimeouts(connectMs, 300);
+    // a printer that is gone is not waited for the full listing times, case by case
+    prt::dl::SetListingTimesForTests({300, 100, 400});
     for (const bool serial : {false, true}) {
         for (const Path& p : paths) {
             for (const auto& [fault, name] : faults) {
@@ -1350,6 +1357,9 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
                                               : p.type == 1 ? f.ListView1->topLevelItem(1)->text(1)
                                                             : f.lsbAutoTmp->item(0)->text();
                         EXPECT_TRUE(shown.contains(QString::fromLatin1(p.stored).chopped(1))) << shown.toStdString();
+                    } else if (fault == Fault::StoresNothing) {
+                        // the printer listed its files, without this one
+                        EXPECT_EQ(boxes.texts(), QStringList{T("_Err_DownloadNotListed").replace("{0}", p.stored)});
                     } else {
                         EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
                     }
@@ -1372,6 +1382,235 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
     SetCurrentPortString(server->portString());
 }
 
+// ---- a good direct download is never reported failed --------------------------------------------
+
+namespace {
+
+// What one direct path of the matrix below needs: the printer model and language, the file
+// type, the file, how the printer lists the files already there, and the stored name.
+struct DirectPath {
+    const char* what;
+    QString model;
+    const char* ppl;
+    int type;
+    QString file;
+    QByteArray simType;                      // the simulator's store
+    std::function<QByteArray(int)> other;   // the name of the i-th file already stored
+    QByteArray stored;
+};
+
+// Runs one good direct download with `others` files stored before it (listed ahead of it)
+// over the network or a 9600-baud line that carries bytes at its rate, the printer
+// answering its listings as `shape` says; optionally the printer sends `stale` bytes of
+// its own once the last slice went out. The window must say the download succeeded and
+// list the new file.
+} // namespace
+
+#define RUN_DIRECT_CASE(p, others, serial, shape, stale) RunDirectCase(p, others, serial, shape, stale, __LINE__)
+
+void DlWin::RunDirectCase(const DirectPath& p, int others, bool serial, const SimListingShape& shape, int stale,
+                          int line)
+{
+    SCOPED_TRACE(QString("line %1: %2 stored before, %3, listing %4 ms late, %5 ms a byte, case %6, %7 stale bytes")
+                     .arg(line)
+                     .arg(others)
+                     .arg(serial ? "9600 baud" : "network")
+                     .arg(shape.delayMs)
+                     .arg(shape.byteMs)
+                     .arg(int(shape.names))
+                     .arg(stale)
+                     .toStdString());
+    SimTestLine sline(printer, serial, server->portString(), 12, 9600);
+    ASSERT_TRUE(sline.ok());
+    sline.paceAtBaud();
+    SetCurrentPortString(sline.portString());
+    printer.setFaults({});
+    printer.noteConnection();
+    Select(p.model);
+    SimSetValue(printer, "ppl", p.ppl);
+    SimEditDownload(printer, [&](SimDownloadState& s) {
+        s.files.clear();
+        for (int i = 0; i < others; ++i)
+            s.files.push_back({p.simType, p.other(i), "x"});
+    });
+    {
+        TfrmDLFile f;
+        f.show();
+        f.cmbFileType->setCurrentIndex(p.type);
+        f.cmbFileTypeChange();
+        nextFile = p.file;
+        f.Button7Click();
+        boxes.clear();
+        printer.setListingShape(shape);
+        bool pushed = false;
+        QObject::connect(
+            &f.Sender(), &prt::dl::TDLThread::progress, &f.Sender(),
+            [&](int index, int count) {
+                if (stale > 0 && !pushed && index == count && count > 0) {
+                    pushed = true;  // the printer's own bytes, once the last slice went out
+                    printer.pushUnsolicited(QByteArray(stale, 'E'));
+                }
+            },
+            Qt::DirectConnection);
+        f.btnDLFileClick();
+        f.WaitForSender();
+        printer.setListingShape({});
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        // the new file is listed, after the others
+        const QString last = p.type == 0   ? (f.lvFonts->topLevelItemCount() > 0
+                                                  ? f.lvFonts->topLevelItem(f.lvFonts->topLevelItemCount() - 1)->text(1)
+                                                  : QString())
+                             : p.type == 1 ? (f.ListView1->topLevelItemCount() > 0
+                                                  ? f.ListView1->topLevelItem(f.ListView1->topLevelItemCount() - 1)->text(1)
+                                                  : QString())
+                                           : (f.lsbAutoTmp->count() > 0 ? f.lsbAutoTmp->item(0)->text().section(',', -1)
+                                                                        : QString());
+        const QString stored = QString::fromLatin1(p.stored);
+        // an auto-template row drops the last character of its last name
+        EXPECT_TRUE(last.startsWith(p.type == 2 ? stored.chopped(1) : stored, Qt::CaseInsensitive)) << last.toStdString();
+        EXPECT_FALSE(f.IsDirectBusy());
+        f.close();
+    }
+    sline.stop();
+    if (!serial)
+        server->dropConnection();
+    SetCurrentPortString(server->portString());
+}
+
+TEST_F(DlWin, GoodDirectDownloadsAreConfirmedWhateverTheirListingLooksLike)
+{
+    prog.SetOemCo("Label_Channel");
+    QByteArray form;
+    while (form.size() < 200)
+        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    const QString formFile = File("form.prn", form);
+    const QString autoFile = File("auto.prn", form);
+    const QString picture = Picture("logo.png", 40, 16);
+    const auto named = [](const char* pattern) {
+        return [pattern](int i) { return QString::asprintf(pattern, i).toLatin1(); };
+    };
+    const std::vector<DirectPath> paths = {
+        {"template", GetModelName_V64(), "tsc", 1, formFile, "tspl", named("STORED_FORM_%04d.BAS"), "form.BAS"},
+        {"auto template", GetModelName_V64(), "tsc", 2, autoFile, "tspl", named("STORED_FORM_%04d.BAS"), "auto.BAS"},
+        {"TSPL image", GetModelName_V64(), "tsc", 0, picture, "tspl", named("STORED_LOGO_%04d.BMP"), "logo.BMP"},
+        {"ZPL image", GetModelName_GS_PR540D(), "zpl", 0, picture, "zpl", named("STORED_LOGO_%04d.GRF"), "logo.GRF"},
+        {"DPL image", GetModelName_D45(), "dpl", 0, picture, "dpl", named("STORED_LOGO_%04d"), "logo"},
+    };
+    const auto shape = [](int delayMs, int byteMs, SimListingShape::Case names = SimListingShape::Case::AsStored) {
+        SimListingShape s;
+        s.delayMs = delayMs;
+        s.byteMs = byteMs;
+        s.names = names;
+        return s;
+    };
+    const bool slowMatrix = qEnvironmentVariableIsSet("PRT_SLOW_MATRIX");
+    for (const DirectPath& p : paths) {
+        SCOPED_TRACE(p.what);
+        // listings of every length, over the network: far beyond one read of 512 bytes
+        for (const int others : {0, 50, 200})
+            RUN_DIRECT_CASE(p, others, false, shape(0, 0), 0);
+        // a printer that answers late, in another letter case, or after bytes of its own
+        RUN_DIRECT_CASE(p, 50, false, shape(150, 0), 0);
+        RUN_DIRECT_CASE(p, 50, false, shape(1500, 0), 0);
+        RUN_DIRECT_CASE(p, 0, false, shape(0, 0, SimListingShape::Case::Lower), 0);
+        RUN_DIRECT_CASE(p, 50, false, shape(0, 0, SimListingShape::Case::Lower), 0);
+        RUN_DIRECT_CASE(p, 50, false, shape(0, 0), 768);
+        // one that answers slowly, a byte every 10 ms
+        RUN_DIRECT_CASE(p, 8, false, shape(0, 10), 0);
+        // a 9600-baud line: about a millisecond a byte
+        for (const int others : {8, 50})
+            RUN_DIRECT_CASE(p, others, true, shape(0, 0), 0);
+        if (!slowMatrix)
+            continue;
+        RUN_DIRECT_CASE(p, 1000, false, shape(0, 0), 0);
+        for (const int others : {0, 200, 1000})
+            RUN_DIRECT_CASE(p, others, true, shape(0, 0), 0);
+        RUN_DIRECT_CASE(p, 50, true, shape(150, 0), 0);
+        RUN_DIRECT_CASE(p, 50, true, shape(1500, 0), 0);
+    }
+}
+
+// A template sent in TSPL to a printer of another brand (its window lists templates in
+// key/value) is done when either listing names it: the printer may keep it where "~!F"
+// lists it and getval "labels" does not.
+TEST_F(DlWin, ATemplateSentInTsplIsDoneWhenEitherListingNamesIt)
+{
+    prog.SetOemCo("Label_ChannelDelear");  // not a direct brand
+    Select(GetModelName_V64());
+    SimSetValue(printer, "ppl", "tsc");
+    SimEditDownload(printer, [](SimDownloadState& s) { s.files = {{"tspl", "OTHER.BAS", "x"}}; });
+    for (const int type : {1, 2}) {
+        SCOPED_TRACE(type == 1 ? "template" : "auto template");
+        TfrmDLFile f;
+        f.show();
+        f.cmbFileType->setCurrentIndex(type);
+        f.cmbFileTypeChange();
+        f.cmbPPL->setCurrentIndex(f.cmbPPL->findText("TSPL"));
+        nextFile = File("shelf.prn", "SIZE 40 mm,30 mm\r\nCLS\r\nPRINT 1\r\n");
+        f.Button7Click();
+        boxes.clear();
+        printer.clearReceived();
+        f.btnDLFileClick();
+        f.WaitForSender();
+        EXPECT_TRUE(printer.received().startsWith("DOWNLOAD E,\"shelf.tspl.prn\"\r\n")) << printer.received().left(40).toStdString();
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        f.close();
+        SetCmdOpenedFlag(0);
+        server->dropConnection();
+    }
+}
+
+// The printer lists a file a while after its last byte (it is still storing it): the
+// listing is looked at again until the time the printer is given has passed, and a
+// cancel once every byte went out claims no failure.
+TEST_F(DlWin, AFileListedLateIsLookedForAgainAndACancelAfterTheLastByteClaimsNoFailure)
+{
+    prog.SetOemCo("Label_Channel");
+    Select(GetModelName_V64());
+    SimSetValue(printer, "ppl", "tsc");
+    struct Case {
+        const char* what;
+        int type;
+        bool cancel;
+        QString box;
+    };
+    const Case cases[] = {
+        {"image, stored 1.2 s late", 0, false, T("_DownloadSuccess")},
+        {"template, stored 1.2 s late", 1, false, T("_DownloadSuccess")},
+        {"template, cancelled in the wait", 1, true, T("_Info_DownloadSentUnconfirmed").replace("{0}", "late.BAS")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimEditDownload(printer, [](SimDownloadState& s) {
+            s.files = {{"tspl", "OTHER.BMP", "x"}, {"tspl", "OTHER.BAS", "x"}};
+            s.directStoreDelayMs = 1200;
+        });
+        TfrmDLFile f;
+        f.show();
+        f.cmbFileType->setCurrentIndex(c.type);
+        f.cmbFileTypeChange();
+        nextFile = c.type == 0 ? Picture("late.png", 16, 8) : File("late.prn", "SIZE 40 mm,30 mm\r\n");
+        f.Button7Click();
+        boxes.clear();
+        prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
+            if (ms == 2000 && c.cancel)
+                f.Sender().Cancel();  // the operator's click, while the printer stores the file
+            else if (ms > 0)
+                QThread::msleep(std::min<uint32_t>(ms, 10));
+        });
+        f.btnDLFileClick();
+        f.WaitForSender();
+        prt::dl::SetDLSleeperForTests(&NoSleep);
+        EXPECT_EQ(boxes.texts(), QStringList{c.box});
+        EXPECT_EQ(f.btnDLFile->text(), T("msgDL"));
+        EXPECT_FALSE(f.IsDirectBusy());
+        f.close();
+        SetCmdOpenedFlag(0);
+        server->dropConnection();
+    }
+    SimEditDownload(printer, [](SimDownloadState& s) { s.directStoreDelayMs = 0; });
+}
+
 // A slice of a direct download that cannot be written ends it as failed, even when the
 // printer would list the name (from an earlier download): nothing more is sent, no listing
 // is asked for.
@@ -1384,6 +1623,10 @@ TEST_F(DlWin, ADirectSliceThatCannotBeWrittenFailsTheDownload)
         int Write(const QByteArray& bytes) override
         {
             std::lock_guard lock(m);
+            if (bytes == "~!F\r\n") {
+                ++listings;
+                return 0;
+            }
             if (written + bytes.size() > 1500)
                 return prt::sdk::PRT_E_IO;  // the line failed after 1,500 bytes
             written += bytes.size();
@@ -1429,7 +1672,7 @@ TEST_F(DlWin, ADirectSliceThatCannotBeWrittenFailsTheDownload)
 
 // The second click of a double-click on Download does not cancel what the first started,
 // on the packet path and the direct paths; a click after the desktop's double-click
-// interval does.
+// interval does. The clicks come as the window system hands them over, with their times.
 TEST_F(DlWin, ADoubleClickOnDownloadDoesNotCancelIt)
 {
     prog.SetOemCo("Label_Channel");
@@ -1503,6 +1746,25 @@ TEST_F(DlWin, AFreeSpaceQueryWithoutAnAnswerSaysSo)
         {"too little space", [&] { SimSetValue(printer, "remain_capacity", "10"); }, T("mNoSP")},
         {"answers again", [] {}, T("_DownloadSuccess")},
     };
+    // silent when the window asked, answering at the click: the click asks once more
+    {
+        SimFaults quiet;
+        quiet.noReply = true;
+        TfrmDLFile f;
+        printer.setFaults(quiet);
+        f.show();
+        printer.setFaults({});
+        f.txtFilePath->setText(picture);
+        boxes.clear();
+        f.btnDLFileClick();
+        f.WaitForSender();
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")}) << "asked again at the click";
+        EXPECT_EQ(SimHandshakes(printer).size(), 1u);
+        f.close();
+        SetCmdOpenedFlag(0);
+        server->dropConnection();
+        SimEditDownload(printer, [](SimDownloadState& s) { s.handshakes.clear(); });
+    }
     TfrmDLFile f;
     f.show();
     for (const Case& c : cases) {
@@ -1535,21 +1797,34 @@ TEST_F(DlWin, TheListingAfterADirectDownloadRunsOnTheSender)
         std::atomic<bool> asked{false}, release{false};
         std::atomic<bool> onWindowThread{false};
         QThread* window = QThread::currentThread();
-        int Write(const QByteArray&) override { return 0; }
-        int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
-        int Read(uint8_t*, uint32_t, uint32_t* count) override { return *count = 0, 0; }
-        QString GetVal(const QByteArray& key) override
+        std::atomic<bool> listingAsked{false}, given{false};
+        int Write(const QByteArray& bytes) override
         {
-            return key == "\"use_capacity\"" ? QStringLiteral("2000") : QStringLiteral("3000");
+            if (bytes == "~!F\r\n")
+                listingAsked = true;
+            return 0;
         }
-        QString SendTextRead(const QString&, uint32_t) override
+        int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+        int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
         {
+            *count = 0;
+            if (!listingAsked || given)
+                return 0;
             onWindowThread = QThread::currentThread() == window;
             asked = true;
             for (int i = 0; i < 5000 && !release; ++i)
                 QThread::msleep(1);
-            return QStringLiteral("other.BMP\rlogo.BMP\r\r\n");
+            const QByteArray listing = "other.BMP\rlogo.BMP\r\r\n";
+            memcpy(buffer, listing.constData(), std::min<size_t>(length, size_t(listing.size())));
+            *count = uint32_t(std::min<size_t>(length, size_t(listing.size())));
+            given = true;
+            return 0;
         }
+        QString GetVal(const QByteArray& key) override
+        {
+            return key == "\"use_capacity\"" ? QStringLiteral("2000") : QStringLiteral("3000");
+        }
+        QString SendTextRead(const QString&, uint32_t) override { return QString(); }
         void ClosePort(Close) override {}
     };
     prog.SetOemCo("Label_Channel");

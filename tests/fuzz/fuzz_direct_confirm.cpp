@@ -2,7 +2,7 @@
 // lists, the download counts as stored only when the listing holds the stored name (the
 // name, or for DPL the name with ".BMP", appears in the reply whatever its case), never
 // for an empty reply or name, and always for a listing the printer would give with the
-// name in it.
+// name in it (in its own letter case for TSPL; for ZPL between the line's ":" and size).
 //
 // Input: byte 0 the listing kind, byte 1 the length of the stored name, then the name,
 // then the reply; one character per byte, NUL dropped.
@@ -21,6 +21,15 @@ QString Text(const QByteArray& bytes)
     for (const char c : bytes)
         if (c != 0)
             t += QChar(char16_t(uint8_t(c)));
+    return t;
+}
+
+// A printer's letter case: a-z to A-Z, the rest as it is.
+QString AsciiUpper(QString t)
+{
+    for (QChar& c : t)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
     return t;
 }
 
@@ -52,21 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString own;
     switch (listing) {
     case TDLDirectListing::TsplImages:
-        if (!name.contains(QLatin1String(".BMP")))
-            return 0;
-        own = name + QStringLiteral("\r\r\n");
-        break;
     case TDLDirectListing::TsplTemplates:
     case TDLDirectListing::TsplAutoTemplates:
-        if (!name.contains(QLatin1String(".BAS")))
-            return 0;
-        own = name + QStringLiteral("\r\r\n");
+        // any name, in the printer's own letter case, after another
+        own = QStringLiteral("OTHER.BAS\r") + AsciiUpper(name) + QStringLiteral("\r\r\n");
         break;
     case TDLDirectListing::DplImages:
         own = QStringLiteral("MODULE G\r") + name + QStringLiteral("\rAVAIL 1024\r");
         break;
     case TDLDirectListing::ZplImages:
-        if (!name.endsWith(QLatin1String("GRF")) || name.contains(QLatin1String(" ")) || name.indexOf(QLatin1String("GRF")) != name.size() - 3)
+        // the name runs from the line's ":" to the blank before its size, whatever it holds
+        if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('\t')))
             return 0;
         own = QStringLiteral("\r\n- DIR E:*.GRF\r\n*E:") + name + QStringLiteral(" 6\r\n-  794624 bytes free\r\n");
         break;

@@ -27,6 +27,9 @@ struct SimStoredFile {
     QByteArray type;  // "bitmaps", "labels", "autoform", "fonts", "userfont", "quickfont"
     QByteArray name;  // with its storage prefix (R_ or E_) where the handshake gave one
     QByteArray data;  // the payload bytes received so far
+    // Direct downloads: listings show the file from this steady-clock time (ms) on (a
+    // printer still storing it answers with its old list until then); 0: at once.
+    qint64 listedFromMs = 0;
 };
 
 struct SimDownloadState {
@@ -37,6 +40,7 @@ struct SimDownloadState {
     int badEchoAt = -1;        // packet index answered with another index
     int noReplyAt = -1;        // packet index not answered at all
     uint8_t dplStx = 0x02, dplEol = 0x0D, dplSoh = 0x01;  // DPL control bytes (direct commands)
+    int directStoreDelayMs = 0;  // direct downloads are listed this many ms after their last byte
     qint64 flashCapacity = 4 * 1024 * 1024;
     qint64 ramCapacity = 1024 * 1024;
     std::vector<SimStoredFile> files;

@@ -22,6 +22,7 @@
 #include "SimPrinter.h"
 
 #include <QList>
+#include <chrono>
 #include <memory>
 
 namespace prt::sim {
@@ -49,7 +50,7 @@ public:
         if (starts("~!F\r\n")) {
             QByteArray r;
             for (const SimStoredFile& f : s->files)
-                if (f.type == "tspl")
+                if (f.type == "tspl" && Listed(f))
                     r += printer.listingName(f.name) + "\r";
             if (!r.isEmpty()) {
                 reply += r + "\r\n";
@@ -90,7 +91,7 @@ public:
         if (starts("^XA\r\n^HWE:*.GRF\r\n^XZ\r\n")) {
             QByteArray r = "\r\n- DIR E:*.GRF\r\n";
             for (const SimStoredFile& f : s->files)
-                if (f.type == "zpl")
+                if (f.type == "zpl" && Listed(f))
                     r += "*E:" + printer.listingName(f.name) + " " + QByteArray::number(f.data.size()) + "\r\n";
             r += "-  794624 bytes free\r\n";
             reply += r;
@@ -100,7 +101,7 @@ public:
         if (starts("^XA\r\n^HWE:*.TTF\r\n^XZ\r\n")) {
             QByteArray r = "\r\n- DIR E:*.TTF\r\n";
             for (const SimStoredFile& f : s->files)
-                if (f.type == "zplfont")
+                if (f.type == "zplfont" && Listed(f))
                     r += "* E:" + printer.listingName(f.name) + " " + QByteArray::number(f.data.size()) + "\r\n";
             r += "-  794624 bytes free\r\n";
             reply += r;
@@ -160,7 +161,7 @@ public:
         if (starts(QByteArray(1, stx) + "WG\r\n")) {
             QByteArray r = "MODULE G" + QByteArray(1, eol);
             for (const SimStoredFile& f : s->files)
-                if (f.type == "dpl")
+                if (f.type == "dpl" && Listed(f))
                     r += printer.listingName(f.name) + eol;
             r += "AVAIL 1024" + QByteArray(1, eol);
             reply += r;
@@ -183,7 +184,7 @@ public:
         if (starts(QByteArray(1, stx) + "WF\r\n")) {
             QByteArray r = "FONTS" + QByteArray(1, eol);
             for (const SimStoredFile& f : s->files)
-                if (f.type == "dplfont")
+                if (f.type == "dplfont" && Listed(f))
                     r += printer.listingName(f.name) + eol;
             r += " AVAIL 1024" + QByteArray(1, eol);
             reply += r;
@@ -214,7 +215,13 @@ private:
         if (printer.faults().storesNothing)
             return;  // taken, and forgotten
         Remove(s, type, name);
-        s.files.push_back({type, name, data});
+        s.files.push_back({type, name, data, s.directStoreDelayMs > 0 ? NowMs() + s.directStoreDelayMs : 0});
+    }
+    static bool Listed(const SimStoredFile& f) { return f.listedFromMs == 0 || NowMs() >= f.listedFromMs; }
+    static qint64 NowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
     static void Remove(SimDownloadState& s, const QByteArray& type, const QByteArray& name)
     {

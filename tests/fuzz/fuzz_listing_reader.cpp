@@ -1,0 +1,85 @@
+// The whole-listing reader over a line that hands out a printer's answer in pieces at
+// given times: whatever comes, the read ends (on a clock of its own), keeps a prefix of
+// what came and never more than its room, and when it says the answer ended by its own
+// end, that end is where the end rule first finds one; the end rule finds no end before.
+//
+// Input: byte 0 the end rule (and the DPL line end), byte 1 the baud rate's choice, then
+// pieces: a length byte, a delay byte (ms / 4 after the last piece), then that many bytes.
+#include "FuzzSupport.h"
+#include "mdlDLListing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace prt::dl;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const auto end = static_cast<TListingEnd>(data[0] % 5);
+    const uint8_t eol = (data[0] & 0x80) ? uint8_t('|') : uint8_t(0x0D);
+    const int bauds[] = {0, 1200, 9600, 115200};
+    TListingRead how = ListingReadFor(end, bauds[data[1] % 4], kListingFirstByteMs, eol);
+    how.maxBytes = 4096;  // the room, small enough for the fuzzer to reach
+    std::vector<std::pair<qint64, QByteArray>> pieces;
+    QByteArray all;
+    qint64 at = 0;
+    for (size_t i = 2; i + 2 <= size;) {
+        const size_t n = data[i];
+        at += qint64(data[i + 1]) * 4;
+        i += 2;
+        const QByteArray piece = fuzz::Bytes(data + i, std::min(n, size - i));
+        i += size_t(piece.size());
+        pieces.push_back({at, piece});
+        all += piece;
+    }
+    // the line: what has arrived by now, else up to 30 ms for a first byte
+    qint64 now = 0;
+    size_t next = 0;
+    qsizetype offset = 0;  // of pieces[next] handed out
+    TListingLine line;
+    line.nowMs = [&] { return now; };
+    line.pause = [&](uint32_t ms) { now += ms; };
+    line.read = [&](uint8_t* buffer, uint32_t length, uint32_t* count) {
+        *count = 0;
+        if (next < pieces.size() && pieces[next].first > now)
+            now = std::min(now + 30, pieces[next].first);
+        else if (next >= pieces.size())
+            now += 30;
+        uint32_t got = 0;
+        while (next < pieces.size() && pieces[next].first <= now && got < length) {
+            const QByteArray& p = pieces[next].second;
+            const uint32_t take = uint32_t(std::min<qsizetype>(p.size() - offset, length - got));
+            std::memcpy(buffer + got, p.constData() + offset, take);
+            got += take;
+            offset += take;
+            if (offset >= p.size()) {
+                ++next;
+                offset = 0;
+            }
+        }
+        *count = got;
+        return 0;
+    };
+    const TListingReply r = ReadListingReply(line, how);
+    FUZZ_CHECK(r.bytes.size() <= qsizetype(how.maxBytes));
+    FUZZ_CHECK(all.startsWith(r.bytes));
+    FUZZ_CHECK(now <= qint64(how.limitMs) + 30);
+    const qsizetype e = ListingEndAt(r.bytes, how);
+    if (r.complete) {
+        FUZZ_CHECK(e == r.bytes.size());
+        FUZZ_CHECK(ListingEndAt(r.bytes.chopped(1), how) < 0);
+    } else {
+        FUZZ_CHECK(e < 0);
+    }
+    // the end rule on the whole of what came: the first end, and nothing before it
+    const qsizetype whole = ListingEndAt(all, how);
+    if (whole >= 0) {
+        FUZZ_CHECK(whole <= all.size());
+        FUZZ_CHECK(ListingEndAt(all.left(whole), how) == whole);
+        FUZZ_CHECK(ListingEndAt(all.left(whole - 1), how) < 0);
+    }
+    return 0;
+}
