@@ -1,7 +1,10 @@
 // Pictures to the work bitmap: ConvertImageToMonoBmp on 4000 x 3000 BMPs of 256 colours
 // (a grey ramp, entry 255 white), run-length (RLE8, every pixel written, each row closed by
-// its end of line) and uncompressed, from the file to the written 1-bit bitmap.
+// its end of line) and uncompressed, from the file to the written 1-bit bitmap; and a
+// photo-like RLE8 picture (short runs: most of them a single pixel) as an image editor
+// writes it, converted and looked at (InspectPicture, the check before the conversion).
 //   bench_pictures [--benchmark_filter=...]
+#include "mdlPictureHead.h"
 #include "mdlPubFunc.h"
 
 #include <QByteArray>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <malloc.h>
 
 namespace {
@@ -69,6 +73,43 @@ QByteArray Rle8Data()
     return d;
 }
 
+// A photo-like picture: two slow waves across the grey ramp and a little noise, so that
+// neighbouring pixels mostly differ (about 3 runs in 4 are a single pixel).
+uint8_t PhotoValue(int x, int y)
+{
+    uint32_t h = uint32_t(x) * 7919u + uint32_t(y) * 104729u;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    const double wave = 128 + 60 * std::sin(x / 97.0 + y / 211.0) + 50 * std::sin(y / 53.0 - x / 331.0);
+    return uint8_t(int(wave) + int(h % 4) - 1);
+}
+
+// The photo-like picture as an image editor writes RLE8: a count and a value for every
+// run (no pixels as they stand), each row closed by its end of line, then the end of
+// bitmap.
+QByteArray PhotoRle8Data()
+{
+    QByteArray d;
+    for (int y = 0; y < kHeight; ++y) {  // bottom row first
+        const int row = kHeight - 1 - y;
+        for (int x = 0; x < kWidth;) {
+            const uint8_t v = PhotoValue(x, row);
+            int n = 1;
+            while (x + n < kWidth && n < 255 && PhotoValue(x + n, row) == v)
+                ++n;
+            d += char(n);
+            d += char(v);
+            x += n;
+        }
+        d += QByteArray("\0\0", 2);
+    }
+    d += QByteArray("\0\1", 2);
+    return d;
+}
+
 QByteArray UncompressedData()
 {
     const int rowBytes = (kWidth + 3) / 4 * 4;
@@ -113,6 +154,34 @@ void BM_ConvertUncompressedBmp256(benchmark::State& state)
     Convert(state, Bmp8(UncompressedData(), 0));
 }
 BENCHMARK(BM_ConvertUncompressedBmp256)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_ConvertPhotoRle8(benchmark::State& state)
+{
+    Convert(state, Bmp8(PhotoRle8Data(), 1));
+}
+BENCHMARK(BM_ConvertPhotoRle8)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The look at the file alone (head, size limits, the walk through run-length data).
+void BM_InspectPhotoRle8(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("picture.bmp"));
+    {
+        const QByteArray file = Bmp8(PhotoRle8Data(), 1);
+        QFile f(source);
+        if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size()) {
+            state.SkipWithError("cannot write the picture");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        if (InspectPicture(source, 1.0).verdict != TPictureVerdict::Ok) {
+            state.SkipWithError("refused");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_InspectPhotoRle8)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

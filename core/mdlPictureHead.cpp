@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -74,6 +75,22 @@ public:
         const uint8_t* p = At(at, count);
         return p && std::memcmp(p, text, size_t(count)) == 0;
     }
+    // The bytes from `at` on that are at hand at once, for a walk through long data: at
+    // least the next kBlockBytes (fewer only where the bytes end), on a file up to
+    // kSpanBytes read in one go. available: how many; null (0) beyond the bytes or when
+    // they cannot be read.
+    const uint8_t* Span(qsizetype at, qsizetype& available) const
+    {
+        available = 0;
+        if (at < 0 || at >= n_)
+            return nullptr;
+        const qsizetype least = std::min<qsizetype>(kBlockBytes, n_ - at);
+        const bool held = at >= blockAt_ && at + least <= blockAt_ + block_.size();
+        const uint8_t* p = At(at, held ? least : std::min<qsizetype>(kSpanBytes, n_ - at));
+        if (p)
+            available = blockAt_ + block_.size() - at;
+        return p;
+    }
     // Where the next byte of that value lies from `at` on; size() when none does.
     qsizetype Find(qsizetype at, uint8_t value) const
     {
@@ -106,6 +123,7 @@ private:
         return reinterpret_cast<const uint8_t*>(block_.constData()) + (at - blockAt_);
     }
     static constexpr qsizetype kBlockBytes = 4096;
+    static constexpr qsizetype kSpanBytes = qsizetype(1) << 20;
     QIODevice* device_ = nullptr;
     mutable QByteArray block_;
     mutable qsizetype blockAt_ = 0;
@@ -176,6 +194,38 @@ bool RunLengthOverruns(const TBytes& b, qint64 at, qint64 x, qint64 width, qint6
         }
     }
 }
+
+// Passes over the runs (a count above 0 and its value) at the start of `p` (available
+// bytes) as long as each ends at or before `limit` (the reader's x after it), moving x
+// past them: runs the reader writes as they stand, with room to spare. Returns the bytes
+// they take. Most pictures are such runs nearly all through, so they go four at a time.
+qsizetype PassRuns(const uint8_t* p, qsizetype available, qint64& x, qint64 limit)
+{
+    const uint8_t* q = p;
+    const uint8_t* const end = p + available;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kLanes = 0x0001000100010001ull;  // a 1 in each 16-bit lane
+        while (end - q >= 8) {
+            uint64_t pairs = 0;
+            std::memcpy(&pairs, q, 8);
+            // the four counts, each in the low byte of its lane
+            const uint64_t counts = pairs & 0x00FF00FF00FF00FFull;
+            if ((counts - kLanes) & ~counts & 0x8000800080008000ull)
+                break;  // a count of 0: an escape among them
+            const qint64 sum = qint64((counts * kLanes) >> 48);
+            if (x + sum > limit)
+                break;
+            x += sum;
+            q += 8;
+        }
+    }
+    while (end - q >= 2 && q[0] != 0 && x + q[0] <= limit) {
+        x += q[0];
+        q += 2;
+    }
+    return q - p;
+}
+
 TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 height, uint32_t bits)
 {
     const qint64 rowBytes = (width + 3) / 4 * 4;
@@ -187,6 +237,11 @@ TRunLengthWalk WalkRunLength(const TBytes& b, qint64 at, qint64 width, qint64 he
         return TRunLengthWalk{!whole && !endOfBitmap, whole && !passedOver};
     };
     while (row < height && !(row == height - 1 && x >= width)) {
+        // the runs up to the next escape that stay within the reader's room, and on the last
+        // row short of its end
+        qsizetype available = 0;
+        if (const uint8_t* p = b.Span(at, available))
+            at += PassRuns(p, available, x, row == height - 1 ? width - 1 : row * rowBytes + width);
         uint32_t count = 0, value = 0;
         if (!b.U8(at, count))
             return ended(false);

@@ -363,3 +363,66 @@ TEST(PictureHead, AnImageEditorsRunLengthBmpsConvert)
             rows += qGray(dots.pixel(x, y)) < 128 ? QLatin1Char('#') : QLatin1Char('.');
     EXPECT_EQ(rows, QStringLiteral(".#...") + QStringLiteral("....."));
 }
+
+// Run-length data of megabytes, read from the bytes, from a device and from a file (which
+// is read in large pieces): runs of every length, pixels as they stand and ends of line at
+// every offset within those pieces, and the same verdicts each way.
+TEST(PictureHead, LongRunLengthDataReadsTheSameEachWay)
+{
+    constexpr int kWidth = 4001;  // rows of 4004 in the reader's image: 3 pixels of padding
+    constexpr int kHeight = 500;
+    // a row: a run of 255 after 0, 1 or 2 single pixels, then single pixels and runs of 2
+    // and 7 and 4 pixels as they stand, over and over, then single pixels up to the width
+    const auto rowOf = [](int y) {
+        QByteArray row = Hex("0101").repeated(y % 3) + Hex("FF02");
+        int x = y % 3 + 255;
+        for (int i = 0; x + 19 <= kWidth; ++i) {
+            if (i % 9 < 6)
+                row += Hex("0103"), x += 1;
+            else if (i % 9 == 6)
+                row += Hex("0204"), x += 2;
+            else if (i % 9 == 7)
+                row += Hex("0705"), x += 7;
+            else
+                row += Hex("0004 01020304"), x += 4;
+        }
+        for (; x < kWidth; ++x)
+            row += Hex("0106");
+        return row;
+    };
+    QByteArray rows;
+    for (int y = 0; y < kHeight - 1; ++y)
+        rows += rowOf(y) + Hex("0300 0000");
+    const QByteArray row = rowOf(kHeight - 1);
+    const QByteArray endOfBitmap = Hex("0000 0001");
+    struct Case {
+        const char* what;
+        QByteArray data;
+        bool cut, overrun, everyPixelWritten;
+    };
+    const Case cases[] = {
+        {"whole, every row filled out to its padding", rows + row + Hex("0300") + endOfBitmap, false, false, true},
+        {"the last row's padding and one pixel more", rows + row + Hex("0400") + endOfBitmap, false, true, false},
+        {"ending half way", rows.left(rows.size() / 2 / 4 * 4), true, false, false},
+        {"the last row ended early", rows + Hex("0107").repeated(2000) + endOfBitmap, false, false, false},
+    };
+    QTemporaryDir dir;
+    const auto file = prt::test::FileWriterIn(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bmp = RunLengthBmp(kWidth, kHeight, 8, c.data);
+        ASSERT_GT(bmp.size(), 1 << 20);
+        QBuffer device;
+        device.setData(bmp);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        for (const TPictureHead& h : {ReadPictureHead(bmp), ReadPictureHead(device)}) {
+            EXPECT_TRUE(h.sized);
+            EXPECT_EQ(h.pixelsCut, c.cut);
+            EXPECT_EQ(h.pixelsOverrun, c.overrun);
+            EXPECT_EQ(h.everyPixelWritten, c.everyPixelWritten);
+        }
+        const TPictureSource s = InspectPicture(file(QStringLiteral("long.bmp"), bmp), 1.0);
+        EXPECT_EQ(s.verdict, c.cut || c.overrun ? TPictureVerdict::Unreadable : TPictureVerdict::Ok);
+        EXPECT_EQ(s.everyPixelWritten, c.everyPixelWritten);
+    }
+}
