@@ -12,14 +12,31 @@ function(prt_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# prt_test(<name> SOURCES <files>... [LIBS <targets>...])
-# A GoogleTest executable registered with ctest; runs headless.
+# prt_test(<name> SOURCES <files>... [LIBS <targets>...] [SHARDS <shard>=<gtest filter>...])
+# A GoogleTest executable registered with ctest; runs headless. Each shard runs the tests of
+# its filter as a ctest entry of its own, named <name>@<shard>, beside the entry <name> that
+# runs the rest: long tables then run side by side, none for minutes under the sanitizers.
 function(prt_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SHARDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} prt_testmain GTest::gtest)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
+  set(_rest "")
+  set(_entries ${name})
+  foreach(_shard ${ARG_SHARDS})
+    string(REPLACE "=" ";" _pair "${_shard}")
+    list(GET _pair 0 _shard_name)
+    list(GET _pair 1 _shard_filter)
+    add_test(NAME ${name}@${_shard_name} COMMAND ${name} --gtest_filter=${_shard_filter})
+    list(APPEND _entries ${name}@${_shard_name})
+    string(APPEND _rest ":${_shard_filter}")
+  endforeach()
+  if(_rest STREQUAL "")
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    string(SUBSTRING "${_rest}" 1 -1 _rest)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${_rest})
+  endif()
+  set_tests_properties(${_entries} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PRT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 300)
 endfunction()

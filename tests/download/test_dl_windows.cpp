@@ -1318,7 +1318,7 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
     const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
     prt::sdk::SetPortTimeouts(connectMs, 300);
     // a printer that is gone is not waited for the full listing times, case by case
-    prt::dl::SetListingTimesForTests({300, 100, 400});
+    prt::dl::SetListingTimesForTests({600, 150, 700});
     for (const bool serial : {false, true}) {
         for (const Path& p : paths) {
             for (const auto& [fault, name] : faults) {
