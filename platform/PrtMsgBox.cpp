@@ -28,12 +28,13 @@ int ShowReal(const MsgBoxCall& c)
     QMessageBox box;
     box.setWindowTitle(c.caption);
     box.setText(c.text);
-    if (c.flags & MB_ICONERROR_)
-        box.setIcon(QMessageBox::Critical);
-    else if ((c.flags & 0xF0) == MB_ICONQUESTION_)
-        box.setIcon(QMessageBox::Question);
-    else if (c.flags & MB_ICONINFORMATION_)
-        box.setIcon(QMessageBox::Information);
+    switch (MsgBoxIconOf(c.flags)) {
+    case MsgBoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgBoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgBoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgBoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgBoxIcon::None: break;
+    }
     if (okCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton((c.flags & MB_DEFBUTTON2_) ? QMessageBox::Cancel : QMessageBox::Ok);
@@ -45,6 +46,20 @@ int ShowReal(const MsgBoxCall& c)
     return box.exec() == QMessageBox::Ok ? IDOK_ : IDCANCEL_;
 }
 } // namespace
+
+MsgBoxIcon MsgBoxIconOf(unsigned flags)
+{
+    // the icon is one value in bits 4-7 (0x30 is the warning icon, not the error bit)
+    if ((flags & 0xF0) == MB_ICONWARNING_)
+        return MsgBoxIcon::Warning;
+    if (flags & MB_ICONERROR_)
+        return MsgBoxIcon::Error;
+    if ((flags & 0xF0) == MB_ICONQUESTION_)
+        return MsgBoxIcon::Question;
+    if (flags & MB_ICONINFORMATION_)
+        return MsgBoxIcon::Information;
+    return MsgBoxIcon::None;
+}
 
 int MessageBoxPrt(const QString& text, const QString& caption, unsigned flags)
 {

@@ -17,6 +17,23 @@ TEST(MessageBoxHelper, RecorderReceivesBoxesAndAnswers)
     EXPECT_EQ(rec.calls()[0].flags, 0x121u);
 }
 
+// The icon of a box is one value of its flags' second hex digit: the warning icon (0x30)
+// holds the error icon's bit but is no error box.
+TEST(MessageBoxHelper, EachIconFlagShowsItsIcon)
+{
+    struct Case {
+        unsigned flags;
+        MsgBoxIcon icon;
+    } cases[] = {
+        {0x00, MsgBoxIcon::None},        {0x10, MsgBoxIcon::Error},
+        {0x20, MsgBoxIcon::Question},    {0x21 | 0x100, MsgBoxIcon::Question},
+        {0x30, MsgBoxIcon::Warning},     {0x30 | 0x40000, MsgBoxIcon::Warning},
+        {0x40, MsgBoxIcon::Information}, {0x01, MsgBoxIcon::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MsgBoxIconOf(c.flags), c.icon) << std::hex << c.flags;
+}
+
 TEST(LangTextStore, MissingKeyIsEmpty)
 {
     ClearLangTexts();
