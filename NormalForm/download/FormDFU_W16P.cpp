@@ -52,6 +52,7 @@ TfrmDFU_W16P::TfrmDFU_W16P(QWidget* parent) : QDialog(parent), sender_(std::make
 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownloadClick(); });
+    startClick_.Watch(btnDownload);
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(sender_.get(), &TOtaSender::started, this, &TfrmDFU_W16P::OnStarted);
     connect(sender_.get(), &TOtaSender::progress, this, &TfrmDFU_W16P::OnProgress);

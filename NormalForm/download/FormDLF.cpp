@@ -291,6 +291,7 @@ void TfrmDLF::CreateControls()
     connect(cmbFontID, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbFontIDChange(); });
     connect(Button2, &QPushButton::clicked, this, &TfrmDLF::Button2Click);
     connect(btnDLFont, &QPushButton::clicked, this, &TfrmDLF::btnDLFontClick);
+    FStartClick.Watch(btnDLFont);
     connect(btnDeleteCurFont, &QPushButton::clicked, this, [this] { btnDeleteCurFontClick(btnDeleteCurFont); });
     connect(btnDeleteAllFont, &QPushButton::clicked, this, [this] { btnDeleteCurFontClick(btnDeleteAllFont); });
     connect(lvFonts, &QTreeWidget::itemClicked, this, [this] { lvFontsClick(); });

@@ -230,6 +230,7 @@ void TDLFileFormBase::BuildControls()
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
     connect(btnDLFile, &QPushButton::clicked, this, [this] { btnDLFileClick(); });
+    startClick_.Watch(btnDLFile);
     for (QPushButton* b : {btnGetAllImage, btnPrintImage, btnDelCurImage, btnDelAllImage})
         connect(b, &QPushButton::clicked, this, [this, b] { DoActive_Bitmap(b); });
     for (QPushButton* b : {btnGetAllTmp, btnPrintTmp, btnDelCurTmp, btnDelAllTmp})

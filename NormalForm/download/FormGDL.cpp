@@ -75,6 +75,7 @@ TfrmGDL::TfrmGDL(QWidget* parent) : QDialog(parent), sender_(std::make_unique<TG
 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownloadClick(); });
+    startClick_.Watch(btnDownload);
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(sender_.get(), &TGDLSender::progress, this, &TfrmGDL::OnProgress);
     connect(sender_.get(), &TGDLSender::endPhase, this, &TfrmGDL::OnEndPhase);

@@ -10,18 +10,79 @@
 #include "mdlPrinterLib.h"
 #include "mdlPubFunc.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStyleHints>
 
 namespace prt::dl {
 
+// The clicks on the watched button, as the mouse makes them. The button emits clicked()
+// while it handles the left release, so the release is handed to the button here, inside
+// the filter: for as long as the button's handlers run, `clicking` holds the press time of
+// the click they are handling. A click by keyboard or by code comes without a release
+// and finds it empty.
+class TDLStartClick::Clicks : public QObject {
+public:
+    std::optional<quint64> clicking;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (type != QEvent::MouseButtonRelease) {
+            // the second press of a double-click reaches a widget as the double-click alone
+            pressed_ = mouse->timestamp();
+            return false;
+        }
+        const std::optional<quint64> outer = clicking;  // a click handled inside another's handler
+        clicking = pressed_.value_or(mouse->timestamp());
+        pressed_.reset();
+        const QPointer<Clicks> alive(this);
+        watched->event(event);
+        if (alive)
+            clicking = outer;
+        return true;  // delivered
+    }
+
+private:
+    std::optional<quint64> pressed_;
+};
+
+TDLStartClick::TDLStartClick() : clicks_(std::make_unique<Clicks>()) {}
+
+TDLStartClick::~TDLStartClick() = default;
+
+void TDLStartClick::Watch(QAbstractButton* button)
+{
+    button->installEventFilter(clicks_.get());
+}
+
+void TDLStartClick::Started()
+{
+    start_ = clicks_->clicking;
+}
+
 bool TDLStartClick::IsSecondClick() const
 {
-    return since_.isValid() && since_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (!start_ || !clicks_->clicking)
+        return false;
+    // Window systems stamp events in ms on a 32-bit clock that wraps (X11 every 49 days):
+    // the time between the two presses is their difference modulo 2^32.
+    const quint32 between = static_cast<quint32>(*clicks_->clicking - *start_);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return interval > 0 && between < static_cast<quint32>(interval);
 }
 
 namespace {

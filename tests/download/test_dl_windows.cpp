@@ -1699,9 +1699,9 @@ TEST_F(DlWin, ADoubleClickOnDownloadDoesNotCancelIt)
             nextFile = c.file;
             f.Button7Click();
             boxes.clear();
-            f.btnDLFileClick();
+            prt::test::MouseClickAt(f.btnDLFile, 1000);
             ASSERT_TRUE(f.IsRunning());
-            f.btnDLFileClick();  // the second click
+            prt::test::MouseClickAt(f.btnDLFile, 1150);  // the second click
             EXPECT_EQ(f.Sender().IsCancelled(), interval == 0);
             EXPECT_EQ(f.IsRunning(), interval != 0);
             f.WaitForSender();

@@ -423,9 +423,9 @@ TEST_F(GdlWin, ADoubleClickOnDownloadDoesNotCancelIt)
     f.show();
     nextFile = file;
     f.Button2Click();
-    f.btnDownloadClick();
+    prt::test::MouseClickAt(f.btnDownload, 1000);
     ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
-    f.btnDownloadClick();  // the double-click's second click
+    prt::test::MouseClickAt(f.btnDownload, 1150);  // the double-click's second click
     EXPECT_TRUE(f.IsRunning());
     EXPECT_FALSE(f.IsCancelling());
     prt::dl::SetGDLSleeperForTests({});

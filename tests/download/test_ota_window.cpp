@@ -421,9 +421,9 @@ TEST_F(OtaWin, CancelDoesNotWaitAndADoubleClickDoesNotCancel)
         f.show();
         nextFile = file;
         f.Button2Click();
-        f.btnDownloadClick();
+        prt::test::MouseClickAt(f.btnDownload, 1000);
         ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
-        f.btnDownloadClick();  // the cancel, or the double-click's second click
+        prt::test::MouseClickAt(f.btnDownload, 1150);  // the cancel, or the double-click's second click
         const bool busyAfterClick = f.Sender().IsBusy();
         release = true;
         EXPECT_TRUE(busyAfterClick) << "the click returned only once the sender had ended";

@@ -466,9 +466,9 @@ TEST_F(FontWin, CancelStopsBeforeTheNextPacketWithoutAMessage)
         });
         Show(f, File("BIG.TTF", QByteArray(5000, 'b')));
         boxes.clear();
-        f.btnDLFontClick();
+        prt::test::MouseClickAt(f.btnDLFont, 1000);
         ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
-        f.btnDLFontClick();  // the cancel, or the double-click's second click
+        prt::test::MouseClickAt(f.btnDLFont, 1150);  // the cancel, or the double-click's second click
         released = true;
         f.WaitForSender();
         EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));

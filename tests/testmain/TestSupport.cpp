@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest/qtestmouse.h>
 #include <gtest/gtest.h>
 
 namespace prt::test {
@@ -24,6 +26,20 @@ MsgBoxRecorder::MsgBoxRecorder(int answer) : answer_(answer)
 MsgBoxRecorder::~MsgBoxRecorder()
 {
     prt::SetMessageBoxHandler(previous_);
+}
+
+void MouseClickAt(QWidget* widget, int pressMs)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << "the widget's window is not shown";
+    const QPoint middle = widget->rect().center();
+    const QPointF local = widget->mapTo(top, middle);
+    const QPointF global = widget->mapToGlobal(middle);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, pressMs);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, pressMs + 40);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name)

@@ -43,8 +43,9 @@ private:
     prt::MsgBoxHandler previous_;
 };
 
-// The desktop's double-click interval for a while (a click on Cancel within it of the
-// start is taken for the second click of a double-click on Download).
+// The desktop's double-click interval for a while (a mouse click on Cancel pressed within
+// it of the press that started the download is taken for the second click of a
+// double-click on Download).
 class ScopedDoubleClickInterval {
 public:
     explicit ScopedDoubleClickInterval(int ms) : old_(QGuiApplication::styleHints()->mouseDoubleClickInterval())
@@ -58,6 +59,11 @@ public:
 private:
     int old_;
 };
+
+// A left click on the middle of a shown widget as the window system hands it to the
+// widget's window: the press stamped pressMs and the release 40 ms later (event times in
+// ms, the window system's clock), each delivered before the call returns.
+void MouseClickAt(QWidget* widget, int pressMs);
 
 // Sets an environment variable for the lifetime of the object, then restores it.
 class ScopedEnv {
