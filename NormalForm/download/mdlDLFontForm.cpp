@@ -68,6 +68,7 @@ TDLFontFileForm::TDLFontFileForm(Kind kind, QWidget* parent)
 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownloadClick(); });
+    startClick_.Watch(btnDownload);
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(sender_.get(), &TDLThread::progress, this, &TDLFontFileForm::OnProgress);
     connect(sender_.get(), &TDLThread::transferEnded, this, &TDLFontFileForm::OnTransferEnded);
@@ -128,6 +129,8 @@ void TDLFontFileForm::InitLanguage()
 
 void TDLFontFileForm::SetRunning(bool running)
 {
+    if (running && !running_)
+        startClick_.Started();
     running_ = running;
     btnDownload->setText(running ? runningCaption_ : restCaption_);
     Button2->setEnabled(!running);
@@ -150,6 +153,8 @@ void TDLFontFileForm::Button2Click()
 void TDLFontFileForm::btnDownloadClick()
 {
     if (running_) {
+        if (startClick_.IsSecondClick())
+            return;  // the second click of a double-click on Download is no cancel
         // cancel: the sender closes the port before its next packet; an ended sender
         // left it open
         if (sender_->IsBusy())

@@ -3,8 +3,9 @@
 // TfrmDLFont (the quick font download, FormDLFont.h). Both choose a file, open the
 // printer through the global TSPL object, and send the file with a TDLThread: a
 // handshake answered by "OK", then packets padded with FF, one second after the first
-// packet and 30 ms after the others. The download button doubles as the cancel button;
-// closing the window cancels and joins the sender.
+// packet and 30 ms after the others. The download button doubles as the cancel button
+// (the second click of a double-click on it is no cancel); closing the window cancels and
+// joins the sender.
 #include "mdlDLCommon.h"
 #include "mdlDLThread.h"
 
@@ -63,6 +64,7 @@ private:
     int packetSize_ = prt::dl::kDefaultPacketSize;
     std::unique_ptr<prt::dl::TDLThread> sender_;
     std::unique_ptr<prt::dl::TDLSdkKindGuard> kindGuard_;
+    prt::dl::TDLStartClick startClick_;  // the click that started the running transfer
 };
 
 // Largest user font file: 3060 KB.

@@ -1172,6 +1172,79 @@ TEST_F(DlWin, FontWindowsRefusalsGiveTheWindowBackIdle)
     f.btnCloseClick();
 }
 
+// The user font and quick font windows: the second click of a double-click on Download is
+// no cancel, the font goes out whole; a mouse click after the desktop's double-click
+// interval, or a click by code at once, cancels, with no message.
+TEST_F(DlWin, FontWindowsADoubleClickOnDownloadDoesNotCancelIt)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(400);
+    LoadParameterSetKeys();
+    const QByteArray font(5000, 'd');
+    nextFile = File("dbl.ttf", font);
+    struct Case {
+        const char* what;
+        int secondPressAfterMs;  // -1: the second click comes by code
+        bool cancels;
+    };
+    const Case cases[] = {
+        {"double-click", 150, false},
+        {"later click", 1500, true},
+        {"click by code", -1, true},
+    };
+    // The sender's first wait (for the handshake's answer) holds until the second click.
+    std::atomic<bool> waiting{false}, released{false};
+    prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
+        if (!released) {
+            waiting = true;
+            while (!released)
+                QThread::msleep(1);
+        }
+        NoSleep(ms);
+    });
+    for (const bool quick : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(quick ? "quick font, " : "user font, ") + c.what);
+            waiting = false;
+            released = false;
+            SimEditDownload(printer, [](SimDownloadState& s) { s = SimDownloadState{}; });
+            printer.clearReceived();
+            boxes.clear();
+            std::unique_ptr<TDLFontFileForm> f;
+            if (quick)
+                f = std::make_unique<TfrmDLFont>();
+            else
+                f = std::make_unique<TfrmDLUF>();
+            f->show();
+            f->Button2Click();
+            prt::test::MouseClickAt(f->btnDownload, 1000);
+            ASSERT_TRUE(f->IsRunning());
+            ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+            if (c.secondPressAfterMs < 0)
+                f->btnDownloadClick();
+            else
+                prt::test::MouseClickAt(f->btnDownload, 1000 + c.secondPressAfterMs);
+            EXPECT_EQ(f->IsRunning(), !c.cancels);
+            released = true;
+            f->WaitForSender();
+            EXPECT_FALSE(f->IsRunning());
+            EXPECT_EQ(f->btnDownload->text(), T("FormDownloadFont_btnDownload"));
+            if (c.cancels) {
+                EXPECT_TRUE(boxes.texts().isEmpty()) << "a cancel shows nothing";
+                EXPECT_EQ(f->Sender().Result(), prt::dl::TDLResult::Cancelled);
+                EXPECT_TRUE(SimPackets(printer).empty()) << "nothing after the cancel";
+            } else {
+                EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+                const auto stored = SimStoredFiles(printer);
+                ASSERT_EQ(stored.size(), 1u);
+                EXPECT_EQ(stored[0].data, font) << "the whole font went";
+            }
+            f->btnCloseClick();
+            printer.noteConnection();
+        }
+    }
+    prt::dl::SetDLSleeperForTests(&NoSleep);
+}
+
 } // namespace
 
 // ---- direct downloads off the window thread -------------------------------------------------------
