@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -68,6 +67,20 @@ QString TrimReply(const QString& reply)
     }
 }
 
+// When the read after one whose request went out `at` ms after the first read's goes out,
+// or -1 when none does: regular re-reads come kParamBlockReadWaitsMs + kConfirmRereadWaitMs
+// apart; one after which no regular one would fit in the budget goes out at its end.
+int NextConfirmReadAt(int at)
+{
+    constexpr int period = kParamBlockReadWaitsMs + kConfirmRereadWaitMs;
+    const int next = at + period;
+    if (next > kConfirmRereadBudgetMs)
+        return -1;
+    if (next + period > kConfirmRereadBudgetMs)
+        return kConfirmRereadBudgetMs;
+    return next;
+}
+
 } // namespace
 
 int32_t ParamBlockLastResult()
@@ -118,12 +131,12 @@ void ReadParamBlock(TParamBlock& block, QString& result)
         TsplClosePort();
         return;
     }
-    prt::SleepMs(200);
+    prt::SleepMs(kParamBlockReadWaitMs);
     TParamBlock buf{};
     uint32_t count = 0;
     g_lastResult.store(TsplReadDataRetry(buf.data(), 256, &count, 100, 2));
     count = std::min<uint32_t>(count, 256);
-    prt::SleepMs(50);
+    prt::SleepMs(kParamBlockReadPauseMs);
     if (buf[254] == 0 && buf[255] == 0 && count != 256) {
         uint32_t more = 0;
         g_lastResult.store(TsplReadDataRetry(buf.data() + count, 256 - count, &more, 100, 2));
@@ -165,32 +178,20 @@ bool WriteParamBlock(const TParamBlock& block)
 
 TParamBlockCheck ConfirmParamBlock(const TParamBlock& written, QString& readResult)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto msSince = [](Clock::time_point t) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
-    };
     const TParamBlock expected = WithParamBlockSum(written);
-    Clock::time_point firstAnswer;
-    long long lastLookMs = 0;  // the wait and read of the latest look
-    for (int look = 0;; ++look) {
-        const Clock::time_point lookStart = Clock::now();
-        if (look > 0)
-            prt::SleepMs(kConfirmRereadWaitMs);
+    int at = 0;  // when the latest read's request went out, ms after the first one's
+    for (;;) {
         TParamBlock back{};
         ReadParamBlock(back, readResult);
         if (readResult != QLatin1String("OK"))
             return TParamBlockCheck::ReadFailed;
         if (back == expected)
             return TParamBlockCheck::Confirmed;
-        if (look == 0) {
-            firstAnswer = Clock::now();
-            lastLookMs = kConfirmRereadWaitMs + msSince(lookStart);
-        } else {
-            lastLookMs = msSince(lookStart);
-        }
-        // One more look only when it can end within the budget after the first answer.
-        if (look >= kConfirmRereads || msSince(firstAnswer) + lastLookMs > kConfirmRereadBudgetMs)
+        const int next = NextConfirmReadAt(at);
+        if (next < 0)
             return TParamBlockCheck::Differs;
+        prt::SleepMs(uint32_t(next - at - kParamBlockReadWaitsMs));
+        at = next;
     }
 }
 

@@ -38,14 +38,26 @@ void ReadParamBlock(TParamBlock& block, QString& result);
 // True when header and block were written. Open failure: a box "code:text".
 bool WriteParamBlock(const TParamBlock& block);
 
+// The waits every block read makes: 200 ms from the request to the read, 50 ms after it.
+// A block that comes in pieces adds the retries' waits to them.
+constexpr int kParamBlockReadWaitMs = 200;
+constexpr int kParamBlockReadPauseMs = 50;
+constexpr int kParamBlockReadWaitsMs = kParamBlockReadWaitMs + kParamBlockReadPauseMs;
+
 // After a write: reads the block back (a normal ReadParamBlock) and compares it with what
 // was written (marker, every settings byte and the sum the writer set). A write that
 // returned true only says the bytes left the host; a link cut halfway, or a printer that
 // kept its old block, shows here. A printer still storing the block answers with its old
-// one for a while: a block that differs is read again after kConfirmRereadWaitMs, up to
-// kConfirmRereads times and only while the next look ends within kConfirmRereadBudgetMs of
-// the first answer; a read that fails ends the check at once.
-constexpr int kConfirmRereads = 5;
+// one for a while, so a block that differs is read again. The printer answers a read as
+// its request comes, so the reads are timed by their requests, in ms after the first one
+// (the first answer): after a read (its own waits, kParamBlockReadWaitsMs) the next waits
+// kConfirmRereadWaitMs, so the requests go out 450 ms apart; when no further re-read could
+// follow the next one within kConfirmRereadBudgetMs, the next one waits longer, goes out
+// at the budget's end and is the last. Requests go out at 0, 450 and 1000 ms: a block
+// stored within 1 s of the first answer is confirmed; one never stored is read three times
+// and differs. The times are counted on these waits alone: a read that takes longer (a
+// block in pieces, a slow link) moves the later reads later, never earlier. A read that
+// fails ends the check at once.
 constexpr int kConfirmRereadWaitMs = 200;
 constexpr int kConfirmRereadBudgetMs = 1000;
 enum class TParamBlockCheck {

@@ -153,6 +153,46 @@ TEST(LinkBlock, WriteSetsTheSumInACopy)
     EXPECT_EQ(Fake().count("PortClose"), 1);
 }
 
+// The read back after a write: a block that differs is read again, 200 ms after the read
+// before it ends, and the last time 300 ms after, so that the requests go out 0, 450 and
+// 1000 ms after the first (each read waits 200 ms for its answer and 50 ms after it). Then
+// the check gives up; a read that fails ends it at once.
+TEST(LinkBlock, ConfirmReadsAgainUntilTheBudgetsEnd)
+{
+    const QByteArray written = Block(nullptr, 0x22);
+    const QByteArray old = Block(nullptr, 0x11);
+    struct Case {
+        const char* name;
+        std::deque<ReadStep> reads;
+        TParamBlockCheck check;
+        const char* result;
+        int requests;
+        std::vector<uint32_t> sleeps;
+    };
+    const Case cases[] = {
+        {"the written block at once", {{written}}, TParamBlockCheck::Confirmed, "OK", 1, {200, 50}},
+        {"at the second read", {{old}, {written}}, TParamBlockCheck::Confirmed, "OK", 2, {200, 50, 200, 200, 50}},
+        {"at the last read", {{old}, {old}, {written}}, TParamBlockCheck::Confirmed, "OK", 3,
+         {200, 50, 200, 200, 50, 300, 200, 50}},
+        {"never", {{old}, {old}, {old}, {written}}, TParamBlockCheck::Differs, "OK", 3,
+         {200, 50, 200, 200, 50, 300, 200, 50}},
+        {"the second read finds no block", {{old}, {QByteArray(256, '\0')}}, TParamBlockCheck::ReadFailed, "E-read", 2,
+         {200, 50, 200, 200, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockScope scope;
+        Fake().reads = c.reads;
+        TParamBlock block{};
+        std::copy(written.begin(), written.end(), block.begin());
+        QString result;
+        EXPECT_EQ(ConfirmParamBlock(block, result), c.check);
+        EXPECT_EQ(result, QLatin1String(c.result));
+        EXPECT_EQ(Fake().sleeps, c.sleeps);
+        EXPECT_EQ(Fake().written().count("ZZZCR\n"), c.requests);
+    }
+}
+
 // The code comes first; what it means follows the text.
 TEST(LinkBlock, OpenFailureBoxPutsTheCodeFirst)
 {

@@ -27,10 +27,11 @@
 // otherwise the error box with the result text, Set stays disabled and Timer1 (100 ms)
 // closes the form. Set: CheckValue on the focused numeric edit, CheckBeforeSet,
 // ReplacePrintSetting, WriteParameters ("_Err_ParaSet" and close when it fails),
-// ConfirmWrite (the block read back must equal the block written; otherwise the read's
-// error text or "_ParaSet_Fail", and the form stays open with the edits), AfterGoodWrite,
-// "_ParaSet_OK" (info; NotRestartedText when AfterGoodWrite could not restart the printer)
-// and close. Close never writes.
+// ConfirmWrite (the block read back must equal the block written, read up to three times
+// within 1 s while the printer may still be storing it, see ConfirmParamBlock; otherwise
+// the read's error text or "_ParaSet_Fail", and the form stays open with the edits),
+// AfterGoodWrite, "_ParaSet_OK" (info; NotRestartedText when AfterGoodWrite could not
+// restart the printer) and close. Close never writes.
 #include "PrinterCMD.h"
 #include "mdlParaSetCodecs.h"
 #include "mdlPrtParamBlock.h"
