@@ -215,6 +215,7 @@ void SimSetBlock(SimPrinter& printer, const QByteArray& block)
     WithState(printer, [&](SimProtoState& s) {
         s.block = block.left(256);
         s.block.append(QByteArray(256 - s.block.size(), '\0'));
+        s.blockStoring.clear();
         return 0;
     });
 }

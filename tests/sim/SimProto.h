@@ -120,7 +120,8 @@ void SimSetVersion(SimPrinter& printer, const QByteArray& bytes);
 std::vector<QByteArray> SimBlockWrites(SimPrinter& printer);
 std::vector<QByteArray> SimBlockRefused(SimPrinter& printer);
 std::vector<QByteArray> SimDoLog(SimPrinter& printer);
-// Presets the stored block (256 bytes; shorter input is zero-padded).
+// Presets the stored block (256 bytes; shorter input is zero-padded); a write still being
+// stored is dropped.
 void SimSetBlock(SimPrinter& printer, const QByteArray& block);
 QByteArray SimBlock(SimPrinter& printer);
 // Replies to setval of the key, one per command in order; the last one repeats.

@@ -301,9 +301,10 @@ TEST_F(ParaSetForm, AWriteTheBlockReadBackDoesNotConfirmKeepsTheFormOpen)
 }
 
 // A printer still storing the block answers the read back with its old one: the block is
-// read again (every 200 ms, a few times within about a second) before the Set fails. A
-// block stored late is confirmed; one never stored still fails after those reads; a read
-// that fails outright fails at once, without another read.
+// read again before the Set fails, three reads in all, the last one 1 s after the first
+// (the waits run at a tenth here, so the reads go out 0, 45 and 100 ms after the first or
+// a little later). A block stored late is confirmed; one never stored still fails after
+// the three reads; a read that fails outright fails at once, without another read.
 TEST_F(ParaSetForm, ABlockStoredLateIsReadAgainBeforeTheSetFails)
 {
     struct Case {
@@ -314,8 +315,8 @@ TEST_F(ParaSetForm, ABlockStoredLateIsReadAgainBeforeTheSetFails)
         int minReads, maxReads;  // block reads after the write
     };
     const Case cases[] = {
-        {"stored 100 ms late", 100, false, "_ParaSet_OK", 2, 6},
-        {"never stored", -1, false, "_ParaSet_Fail", 2, 6},
+        {"stored 60 ms late", 60, false, "_ParaSet_OK", 2, 3},
+        {"never stored", -1, false, "_ParaSet_Fail", 3, 3},
         {"no answer to the read", 0, true, "_Err_ReadData", 1, 1},
     };
     const QByteArray stored = prt::sim::SimMakeFilledBlock({{114, 10}});

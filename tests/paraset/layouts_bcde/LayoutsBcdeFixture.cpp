@@ -6,6 +6,7 @@
 #include "mdlFormOpeners.h"
 #include "mdlLanguage.h"
 #include "mdlPrinterLib.h"
+#include "mdlPrinterLibApi.h"
 #include "mdlPrinterLib_CPCL.h"
 #include "mdlPrinterLib_ESC.h"
 #include "mdlPrinterLib_TSPL.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 
 namespace paraforms2 {
 
@@ -27,7 +30,70 @@ void ShortSleep(uint32_t ms)
 
 using prt::test::WaitFor;
 
+// What a TLinkWaitClock holds; one at a time.
+struct LinkWaits {
+    prt::sim::SimPrinter* printer = nullptr;
+    qsizetype receivedBefore = 0;
+    std::atomic<long long> sent{0};   // bytes the engine wrote
+    std::atomic<long long> nowMs{0};  // the waits so far
+    std::vector<uint32_t> waits;
+    prt::SleepHook oldHook = nullptr;
+    PrtSdkApi counting[3];
+    const PrtSdkApi* old[3] = {};
+};
+LinkWaits* g_linkWaits = nullptr;
+
+int CountedWrite(prt::sdk::Lib lib, prt::sdk::Handle handle, const uint8_t* data, uint32_t length)
+{
+    const PrtSdkApi* api = g_linkWaits->old[int(lib)];
+    const int rc = (api ? *api : DefaultPrtSdkApi()).WriteData(lib, handle, data, length);
+    if (rc == 0)
+        g_linkWaits->sent += length;
+    return rc;
+}
+
+void RecordedWait(uint32_t ms)
+{
+    LinkWaits& w = *g_linkWaits;
+    WaitFor([&] { return w.printer->received().size() - w.receivedBefore >= w.sent.load(); });
+    w.waits.push_back(ms);
+    w.nowMs += ms;
+    QThread::msleep(ms > 10 ? 10 : ms);
+}
+
 } // namespace
+
+TLinkWaitClock::TLinkWaitClock(prt::sim::SimPrinter& printer)
+{
+    g_linkWaits = new LinkWaits;
+    g_linkWaits->printer = &printer;
+    g_linkWaits->receivedBefore = printer.received().size();
+    for (prt::sdk::Lib lib : {prt::sdk::Lib::Tspl, prt::sdk::Lib::Cpcl, prt::sdk::Lib::Esc}) {
+        PrtSdkApi& api = g_linkWaits->counting[int(lib)];
+        api = PrtSdkApiOf(lib);
+        api.WriteData = &CountedWrite;
+        g_linkWaits->old[int(lib)] = SetPrtSdkApi(lib, &api);
+    }
+    prt::sim::SimSetBlockClock(printer, [] {
+        return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(g_linkWaits->nowMs.load());
+    });
+    g_linkWaits->oldHook = prt::SetSleepHook(&RecordedWait);
+}
+
+TLinkWaitClock::~TLinkWaitClock()
+{
+    prt::SetSleepHook(g_linkWaits->oldHook);
+    prt::sim::SimSetBlockClock(*g_linkWaits->printer, {});
+    for (prt::sdk::Lib lib : {prt::sdk::Lib::Tspl, prt::sdk::Lib::Cpcl, prt::sdk::Lib::Esc})
+        SetPrtSdkApi(lib, g_linkWaits->old[int(lib)]);
+    delete g_linkWaits;
+    g_linkWaits = nullptr;
+}
+
+std::vector<uint32_t> TLinkWaitClock::Waits() const
+{
+    return g_linkWaits->waits;
+}
 
 QByteArray BlockBytes(const TParamBlock& block)
 {

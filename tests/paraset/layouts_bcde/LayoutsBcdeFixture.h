@@ -60,4 +60,18 @@ protected:
 // Message texts of the recorded boxes.
 QStringList BoxTexts(const prt::test::MsgBoxRecorder& boxes);
 
+// The link's waits as the printer's time, while it lives: every wait is recorded and moves
+// a clock on by its length, and the printer's late store of a block counts on that clock.
+// A wait first lets the printer take every byte written before it, so the printer sees each
+// command at the time it was sent, however late its thread runs; then it lasts a few real
+// ms. Start it after the printer's received bytes were last cleared.
+class TLinkWaitClock {
+public:
+    explicit TLinkWaitClock(prt::sim::SimPrinter& printer);
+    ~TLinkWaitClock();
+    TLinkWaitClock(const TLinkWaitClock&) = delete;
+    TLinkWaitClock& operator=(const TLinkWaitClock&) = delete;
+    std::vector<uint32_t> Waits() const;
+};
+
 } // namespace paraforms2

@@ -89,6 +89,29 @@ std::vector<FormCase> EveryForm()
     };
 }
 
+// One form of each block layout, with one edit that changes one byte.
+struct Layout {
+    const char* layout;
+    const char* form;
+    const char* model;
+    QByteArray block;
+    const char* edit;  // Apply() syntax
+    int pos;           // the byte the edit writes
+    int value;
+    bool reset;        // the family resets the printer after a good write
+};
+
+std::vector<Layout> OneFormPerLayout()
+{
+    return {
+        {"A", "T_frmParaSet_J83", "J83", prt::sim::SimMakeFilledBlock({{114, 42}}), "txtStopPrint=77", 114, 77, false},
+        {"B", "T_frmParaSet_V64", "V64", SimLayoutBBlock(false), "txtStopPrint=77", 82, 77, false},
+        {"C", "T_frmParaSet_BQM", "BQM", SimLayoutCBlock(), "txtValleyThresholdRate=75", 66, 75, false},
+        {"D", "T_frmParaSet_W7X", "W7X", SimLayoutDBlock(), "txtStopPrint=77", 104, 77, false},
+        {"E", "T_frmParaSet_J27", "J27", SimLayoutEBlock(), "#cmbDensity=3", 34, 3, true},
+    };
+}
+
 } // namespace
 
 TEST_F(FormSim, UntouchedSetWritesBackTheBlockRead)
@@ -533,23 +556,7 @@ TEST_F(FormSim, J27ResetThatNeverReachedThePrinterSaysTheSettingsWaitForARestart
 // block alone; a second Set over a sound link is confirmed and closes the form.
 TEST_F(FormSim, SetIsReportedDoneOnlyWhenTheBlockReadBackIsTheBlockWritten)
 {
-    struct Layout {
-        const char* layout;
-        const char* form;
-        const char* model;
-        QByteArray block;
-        const char* edit;  // Apply() syntax
-        int pos;           // the byte the edit writes
-        int value;
-        bool reset;        // the family resets the printer after a good write
-    };
-    const Layout layouts[] = {
-        {"A", "T_frmParaSet_J83", "J83", prt::sim::SimMakeFilledBlock({{114, 42}}), "txtStopPrint=77", 114, 77, false},
-        {"B", "T_frmParaSet_V64", "V64", SimLayoutBBlock(false), "txtStopPrint=77", 82, 77, false},
-        {"C", "T_frmParaSet_BQM", "BQM", SimLayoutCBlock(), "txtValleyThresholdRate=75", 66, 75, false},
-        {"D", "T_frmParaSet_W7X", "W7X", SimLayoutDBlock(), "txtStopPrint=77", 104, 77, false},
-        {"E", "T_frmParaSet_J27", "J27", SimLayoutEBlock(), "#cmbDensity=3", 34, 3, true},
-    };
+    const std::vector<Layout> layouts = OneFormPerLayout();
     enum class Fault { CutAfter100Bytes, KeepsOldBlock };
     const QString notSet = TParaSetForm::Caption("_ParaSet_Fail");
     ASSERT_FALSE(notSet.isEmpty());
@@ -590,6 +597,70 @@ TEST_F(FormSim, SetIsReportedDoneOnlyWhenTheBlockReadBackIsTheBlockWritten)
             EXPECT_EQ(ReceivedTimes(kResetFrame, l.reset ? 1 : 0), true);
         }
     }
+}
+
+// A printer still storing the block answers the read back with its old one. For one form of
+// each block layout, timed by the link's recorded waits: the write (20 ms between header
+// and block), then reads whose requests go out 0, 450 and 1000 ms after the write, each
+// waiting 200 ms for the answer and 50 ms after it, with 200 ms before the second read and
+// 300 ms before the last. A block stored up to 1 s late is confirmed and the form closes;
+// one stored later, or never, fails after the three reads and the form stays open.
+TEST_F(FormSim, ABlockStoredWithinASecondOfTheWriteIsConfirmed)
+{
+    struct Case {
+        const char* name;
+        int storeMs;  // < 0: never
+        bool ok;
+        int reads;  // block reads after the write
+        std::vector<uint32_t> waits;
+    };
+    const std::vector<uint32_t> threeReads = {20, 200, 50, 200, 200, 50, 300, 200, 50};
+    const Case cases[] = {
+        {"stored at once", 0, true, 1, {20, 200, 50}},
+        {"stored 400 ms late", 400, true, 2, {20, 200, 50, 200, 200, 50}},
+        {"stored 950 ms late", 950, true, 3, threeReads},
+        {"stored 990 ms late", 990, true, 3, threeReads},
+        {"stored 1010 ms late", 1010, false, 3, threeReads},
+        {"never stored", -1, false, 3, threeReads},
+    };
+    for (const Layout& l : OneFormPerLayout()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("layout ") + l.layout + ", " + c.name);
+            Select(l.model);
+            SetBlock(l.block);
+            prt::sim::SimSetBlockKeepsOld(printer, false);
+            prt::sim::SimSetBlockStoreDelay(printer, 0);
+            boxes->clear();
+            printer.clearReceived();
+            ASSERT_TRUE(Open(l.form, [&](TParaSetForm* form) {
+                ASSERT_EQ(form->ReadState(), TParaSetForm::TReadState::Good);
+                Apply(form, l.edit);
+                prt::sim::SimSetBlockKeepsOld(printer, c.storeMs < 0);
+                prt::sim::SimSetBlockStoreDelay(printer, std::max(c.storeMs, 0));
+                printer.clearReceived();
+                std::vector<uint32_t> waits;
+                {
+                    TLinkWaitClock clock(printer);
+                    form->btnSetClick();
+                    waits = clock.Waits();
+                }
+                EXPECT_EQ(BoxTexts(*boxes), QStringList{TParaSetForm::Caption(c.ok ? "_ParaSet_OK" : "_ParaSet_Fail")});
+                // The reset after a good write may wait on its own; the block's waits come first.
+                waits.resize(std::min(waits.size(), c.waits.size()));
+                EXPECT_EQ(waits, c.waits);
+                const QByteArray in = printer.received();
+                EXPECT_EQ(in.mid(in.indexOf("ZZZCW ")).count("ZZZCR\n"), c.reads);
+                EXPECT_EQ(form->isVisible(), !c.ok);
+            }));
+            const uint8_t held = uint8_t(prt::sim::SimBlock(printer).at(l.pos));
+            if (c.ok) {
+                EXPECT_EQ(held, l.value) << "what the printer holds";
+            } else if (c.storeMs < 0) {
+                EXPECT_EQ(held, uint8_t(l.block.at(l.pos))) << "what the printer holds";
+            }
+        }
+    }
+    prt::sim::SimSetBlockStoreDelay(printer, 0);
 }
 
 // ---- W7X --------------------------------------------------------------------------------
