@@ -70,10 +70,20 @@ void SimPty::stop()
 
 bool SimPty::sendPaced(const QByteArray& bytes)
 {
+    // A paced line carries the bytes as they go: each piece is there once the line has
+    // carried it (the first soon, a long answer's last after its whole line time).
     const int pace = pace_;
-    if (pace > 0 && WaitUntil(wake_[0], Clock::now() + LineTime(bytes.size(), pace)))
-        return false;
-    WriteAllFd(master_, bytes.constData(), bytes.size(), false); // nobody there: the bytes are lost
+    const qsizetype piece = pace > 0 ? std::max(1, pace / 64) : std::max<qsizetype>(1, bytes.size());
+    Clock::time_point at = Clock::now();
+    for (qsizetype i = 0; i < bytes.size(); i += piece) {
+        const qsizetype n = std::min(piece, bytes.size() - i);
+        if (pace > 0) {
+            at += LineTime(n, pace);
+            if (WaitUntil(wake_[0], at))
+                return false;
+        }
+        WriteAllFd(master_, bytes.constData() + i, n, false); // nobody there: the bytes are lost
+    }
     return true;
 }
 
@@ -187,8 +197,14 @@ void SimPty::run()
         const int byteMs = printer_.takeReplyPace();
         if (late > 0 && !shaped.isEmpty() && WaitWake(wake_[0], late))
             return;
-        if (pace > 0 && !shaped.isEmpty() && WaitUntil(wake_[0], Clock::now() + LineTime(shaped.size(), pace)))
-            return;
+        if (pace > 0 && byteMs <= 0 && !shaped.isEmpty()) {
+            // the reply goes out as the line carries it, piece by piece
+            if (f.replyDelayMs > 0 && WaitWake(wake_[0], f.replyDelayMs))
+                return;
+            if (!sendPaced(shaped))
+                return;
+            continue;
+        }
         SendReply(master_, wake_[0], f, shaped, false, byteMs);
     }
 }
