@@ -1,5 +1,10 @@
 #include "mdlFontCommands.h"
 
+#include "PrinterCMD.h"
+#include "mdlDLStored.h"
+
+#include <chrono>
+
 namespace fontcmd {
 
 namespace {
@@ -72,7 +77,7 @@ TFontRows ParseTsplFontListing(const QString& reply, bool* ok)
     const QStringList pieces = reply.left(qMax(0, reply.length() - 2)).split(QLatin1Char('\r'));
     for (const QString& p : pieces) {
         const QString name = StripLineEnds(p);
-        if (name.contains(QLatin1String(".ttf")))
+        if (name.contains(QLatin1String(".ttf"), Qt::CaseInsensitive))
             rows.append({1, name});
     }
     return rows;
@@ -87,15 +92,9 @@ TFontRows ParseZplFontListing(const QString& reply, bool* ok)
     SetOk(ok, true);
     const QStringList lines = reply.split(QLatin1String("\r\n"));
     for (int i = 2; i <= lines.size() - 3; ++i) {
-        const QString& line = lines[i];
-        if (!line.toLower().contains(QLatin1String("ttf")))
-            continue;
-        QString name = line.mid(line.indexOf(QLatin1Char(':')) + 1);
-        const int t = name.toLower().indexOf(QLatin1String("ttf"));
-        if (t < 0)
-            continue;
-        name = name.left(t + 3);
-        if (!name.isEmpty())
+        // the whole name: "ttfont.TTF", "Arial_ttf.TTF" hold "ttf" before their end
+        const QString name = prt::dl::ZplDirectoryName(lines[i]);
+        if (name.contains(QLatin1String("ttf"), Qt::CaseInsensitive))
             rows.append({1, name});
     }
     return rows;
@@ -191,9 +190,145 @@ bool FontListingNamesFont(const QString& language, const TFontRows& rows, const 
     const bool zpl = language == QLatin1String(kLangZpl);
     const QString want = zpl ? storedName + QLatin1String(".TTF") : storedName;
     for (const TFontRow& r : rows)
-        if (r.Name.compare(want, zpl ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
+        if (r.Name.compare(want, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QString FontListCommand(const QString& language, const TDplCodes& codes)
+{
+    if (language == QLatin1String(kLangZpl))
+        return QStringLiteral("^XA\r\n^HWE:*.TTF\r\n^XZ");
+    if (language == QLatin1String(kLangDpl))
+        return QChar::fromLatin1(char(codes.stx)) + QLatin1String("WF");
+    return QLatin1String(CMD_TSPL_TILDE_F);
+}
+
+prt::dl::TListingEnd FontListEnd(const QString& language)
+{
+    if (language == QLatin1String(kLangZpl))
+        return prt::dl::TListingEnd::ZplDirectory;
+    if (language == QLatin1String(kLangDpl))
+        return prt::dl::TListingEnd::DplAvail;
+    return prt::dl::TListingEnd::Quiet;
+}
+
+uint32_t FontListWaitMs(const QString& language)
+{
+    if (language == QLatin1String(kLangZpl))
+        return 0;
+    return language == QLatin1String(kLangDpl) ? 2500 : 3000;
+}
+
+uint32_t FontListFirstByteMs(const QString& language)
+{
+    return language == QLatin1String(kLangZpl) ? 3500 : prt::dl::kListingFirstByteMs;
+}
+
+uint32_t FontLookMs(const QString& language)
+{
+    // from the end of the wait: ZPL has none and gives its listing 3500 ms; TSPL and DPL
+    // read theirs 100 ms after theirs
+    return language == QLatin1String(kLangZpl) ? 3500 : 100;
+}
+
+bool FontListingConfirms(const QString& language, const QString& reply, const QString& storedName,
+                         const QString& fontId, const TDplCodes& codes, TFontRows* rows, bool* listed)
+{
+    bool ok = false;
+    TFontRows found;
+    if (language == QLatin1String(kLangZpl))
+        found = ParseZplFontListing(reply, &ok);
+    else if (language == QLatin1String(kLangDpl))
+        found = ParseDplFontListing(reply, char(codes.eol), &ok);
+    else
+        found = ParseTsplFontListing(reply, &ok);
+    if (listed)
+        *listed = ok;
+    if (rows)
+        *rows = found;
+    if (!ok)
+        return false;
+    if (language == QLatin1String(kLangDpl))
+        return !fontId.isEmpty() && reply.contains(fontId);
+    return FontListingNamesFont(language, found, storedName);
+}
+
+QString FontShownName(const QString& language, const QString& storedName, const QString& fontId)
+{
+    if (language == QLatin1String(kLangZpl))
+        return storedName + QLatin1String(".TTF");
+    if (language == QLatin1String(kLangDpl))
+        return fontId + storedName + QLatin1String(".ttf");
+    return storedName;
+}
+
+prt::dl::TDLOptions FontDirectOptions(const TFontDirectConfirm& confirm)
+{
+    using namespace prt::dl;
+    TDLOptions o;
+    o.rawSlices = true;
+    o.sliceWritesChecked = true;
+    o.countRule = TDLCountRule::Ceil;
+    o.packetSize = kDirectSliceSize;
+    o.waitAfterLastMs = 0;
+    o.afterTransfer = [confirm](TDLThread& sender, TDLPort& port) {
+        const std::function<qint64()> now = confirm.nowMs ? confirm.nowMs : [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+        const QString& lang = confirm.language;
+        // Every byte went out. No failure is told before the printer's time has passed: a
+        // cancel ends the wait and the looks early, and the window then says the font was
+        // sent and may be stored.
+        sender.Sleep(FontListWaitMs(lang), true);
+        const qint64 since = now();
+        bool answered = false;    // a listing came
+        bool lineFailed = false;  // the last look failed on the line (nothing came)
+        QStringList shown;
+        const auto stop = [&sender] { return sender.IsCancelled(); };
+        const auto look = [&] {
+            if (stop())
+                return false;
+            int code = 0;
+            const QString reply = ExchangeListingText(port, FontListCommand(lang, confirm.codes), FontListEnd(lang),
+                                                      FontListFirstByteMs(lang), confirm.codes.eol, stop, &code);
+            TFontRows rows;
+            bool listed = false;
+            const bool names =
+                FontListingConfirms(lang, reply, confirm.storedName, confirm.fontId, confirm.codes, &rows, &listed);
+            if (names || (listed && !stop())) {  // a listing cut short by a cancel shows nothing
+                answered = true;
+                lineFailed = false;
+                shown.clear();
+                for (const TFontRow& r : rows)
+                    shown << r.Name;
+            } else if (code != 0) {
+                lineFailed = true;  // the connection failed: looking again will not help
+            }
+            return names;
+        };
+        const bool named = LookUntilListed(look, since, FontLookMs(lang), now,
+                                           [&sender](uint32_t ms) { sender.Sleep(ms, true); },
+                                           [&] { return stop() || lineFailed; });
+        if (answered)
+            sender.Report(QLatin1String(kFontRowsReport), shown);
+        if (!named) {
+            if (answered && !lineFailed && !stop())
+                sender.Report(QLatin1String(kFontNotListedReport),
+                              FontShownName(lang, confirm.storedName, confirm.fontId));
+            return false;
+        }
+        if (!confirm.usedKey.isEmpty() && !confirm.remainKey.isEmpty()) {
+            const QString used = port.GetVal(confirm.usedKey);
+            const QString remaining = used.isEmpty() ? QString() : port.GetVal(confirm.remainKey);
+            if (!remaining.isEmpty())
+                emit sender.spaceRead(used, remaining);
+        }
+        return true;
+    };
+    return o;
 }
 
 bool IsValidDplFontId(const QString& id)

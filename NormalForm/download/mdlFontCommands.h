@@ -4,11 +4,15 @@
 // buffers, the seven test-print jobs and the edit clamps. The window only gathers its
 // inputs, calls these and writes the result; tests call them without widgets.
 #include "mdlDLImage.h"
+#include "mdlDLListing.h"
+#include "mdlDLThread.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <cstdint>
+#include <functional>
 
 namespace fontcmd {
 
@@ -41,10 +45,12 @@ using TFontRows = QVector<TFontRow>;
 // piece after the first is a font, listed with ".ttf" added (flash).
 TFontRows ParseDplFontListing(const QString& reply, char cr, bool* ok = nullptr);
 // TSPL: the reply less its last two characters, split at CR; every piece that holds
-// ".ttf" (line feeds around a piece dropped).
+// ".ttf" in any letter case (line feeds around a piece dropped), as the printer lists it.
 TFontRows ParseTsplFontListing(const QString& reply, bool* ok = nullptr);
 // ZPL: the reply split at CR LF; the directory lines between two header and two trailer
-// lines; the name after the first ":" up to and with the first "ttf" (any letter case).
+// lines; of each the name between its ":" and the size that follows (ZplDirectoryName),
+// whole, when it holds "ttf" in any letter case ("* E:MyTTFace.TTF 70000" is
+// "MyTTFace.TTF").
 TFontRows ParseZplFontListing(const QString& reply, bool* ok = nullptr);
 // getval "fonts": entries split at ","; "R..." is RAM, anything else flash; the name
 // from the third character on. Empty entries make no row.
@@ -70,13 +76,66 @@ QString DirectFontName(const QString& language, const QString& fileName);
 //   TSPL: "DOWNLOAD E,\"" name "\"\r\n" file "\r\nEOP\r\n"
 QByteArray BuildFontDirectBuffer(const QString& language, const QString& fileName, const QByteArray& file,
                                  const QString& fontId, const TDplCodes& codes, QString* storedName = nullptr);
-// Whether the font listing read after a direct download names the font just sent: on
-// TSPL the stored name itself ("font.ttf"); on ZPL the stored name with ".TTF" in any
-// letter case (the directory shows "ARIAL.TTF" for "ARIAL"). A listing of other fonts
-// only does not. (DPL checks its font id in the reply instead.)
+// Whether the font listing read after a direct download names the font just sent, in any
+// letter case (printers list names in their own): on TSPL the stored name itself
+// ("font.ttf"); on ZPL the stored name with ".TTF" (the directory shows "ARIAL.TTF" for
+// "ARIAL"). A listing of other fonts only does not. (DPL checks its font id in the reply
+// instead.)
 bool FontListingNamesFont(const QString& language, const TFontRows& rows, const QString& storedName);
 // Slices of a direct download.
 inline constexpr int kDirectSliceSize = 2048;
+
+// ---- the listing that confirms a direct download
+// After its last slice a direct download keeps the printer language's own wait, then asks
+// for the font listing and reads it whole (mdlDLListing.h): what came back during the
+// transfer is dropped first, the answer is read to its end, its first byte may come late.
+//   ZPL   no wait; "^XA CR LF ^HWE:*.TTF CR LF ^XZ" to the directory's closing line, the
+//         first byte up to 3500 ms after the question
+//   TSPL  3000 ms; "~!F" to a quiet line
+//   DPL   2500 ms; STX "WF" to its "AVAIL" line (the DPL line end)
+// The question, as text (sent with CR LF).
+QString FontListCommand(const QString& language, const TDplCodes& codes);
+prt::dl::TListingEnd FontListEnd(const QString& language);
+// The wait after the last slice before the question.
+uint32_t FontListWaitMs(const QString& language);
+// How long the first byte of the answer may take.
+uint32_t FontListFirstByteMs(const QString& language);
+// After that wait, how long a listing that does not name the font yet is looked at again:
+// until the time the printer is given after the last byte has passed (ZPL 3500 ms; TSPL
+// the 3000 ms wait and the listing's 100 ms; DPL 2500 + 100 ms).
+uint32_t FontLookMs(const QString& language);
+// Reads a listing reply: *rows the fonts it lists, *listed whether it is a listing at all
+// (a reply that came; DPL: one with its "AVAIL"); true when it names the font sent (DPL:
+// the font id appears in the reply, as the font id check has it).
+bool FontListingConfirms(const QString& language, const QString& reply, const QString& storedName,
+                         const QString& fontId, const TDplCodes& codes, TFontRows* rows = nullptr,
+                         bool* listed = nullptr);
+// The font as the window's list shows it once the printer holds it, for the operator's
+// messages: TSPL "font.ttf", ZPL "ABC.TTF", DPL the font id and name with ".ttf" ("51ARIAL.ttf").
+QString FontShownName(const QString& language, const QString& storedName, const QString& fontId);
+
+struct TFontDirectConfirm {
+    QString language;             // kLangDpl, kLangZpl or kLangTspl
+    QString storedName;           // BuildFontDirectBuffer's storedName
+    QString fontId;               // DPL
+    TDplCodes codes;              // DPL: the listing's start and line end
+    QByteArray usedKey, remainKey;  // the space read once the font is listed (quoted keys)
+    // The clock the looks are timed by (null: the steady clock). Tests give one that moves
+    // with the sender's recorded waits.
+    std::function<qint64()> nowMs;
+};
+// What the sender reports (TDLThread::reported) at the end of a direct font download:
+inline constexpr const char* kFontRowsReport = "rows";        // the fonts of the last listing (QStringList)
+inline constexpr const char* kFontNotListedReport = "notListed";  // the name shown, when listings came
+                                                                  // and none named the font
+// The options of a direct font download: the buffer in raw slices of kDirectSliceSize,
+// each write checked. After the last slice, on the sender: the language's wait, the
+// listing read whole, looked at again while it does not name the font until FontLookMs
+// has passed, then (the font listed) the space (TDLThread::spaceRead). Not listed: the
+// transfer ends with AfterStepFailed ("notListed" reported when a listing came). A cancel
+// once every byte went out ends the wait and the looks early: the transfer then ends
+// Cancelled unless a listing named the font.
+prt::dl::TDLOptions FontDirectOptions(const TFontDirectConfirm& confirm);
 
 // The DPL font id: two characters 51-99, 9A-9Z or 9a-9z.
 bool IsValidDplFontId(const QString& id);

@@ -2,7 +2,12 @@
 // buffers, test-print jobs and the edit clamps, against bytes written out by hand.
 #include "mdlFontCommands.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
 
 using namespace fontcmd;
 
@@ -99,7 +104,8 @@ TEST(FontListings, TheListingMustNameTheFontSent)
     const Case cases[] = {
         {"tsc", "font.ttf", {{1, "A.ttf"}, {1, "font.ttf"}}, true},
         {"tsc", "font.ttf", {{1, "A.ttf"}, {1, "old.ttf"}}, false},   // other fonts only
-        {"tsc", "font.ttf", {{1, "FONT.TTF"}}, false},                // TSPL keeps the case
+        {"tsc", "font.ttf", {{1, "FONT.TTF"}}, true},                 // listed in the printer's case
+        {"tsc", "Font.Prtf.ttf", {{1, "font.prtf.TTF"}}, true},
         {"tsc", "font.ttf", {{1, "font.ttf.ttf"}}, false},
         {"tsc", "font.ttf", {}, false},
         {"zpl", "ABC", {{1, "ABC.TTF"}}, true},
@@ -109,6 +115,258 @@ TEST(FontListings, TheListingMustNameTheFontSent)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FontListingNamesFont(c.lang, c.rows, c.stored), c.named) << c.lang << " " << c.stored;
+}
+
+// Names as the printer lists them: the ".ttf" filter in any letter case, a ZPL name whole
+// between its ":" and its size.
+TEST(FontListings, NamesAsThePrinterListsThem)
+{
+    struct Case { const char* lang; const char* reply; QStringList names; };
+    const Case cases[] = {
+        {"tsc", "FONT.TTF\rLOGO.BMP\rSmall.Ttf\rA.ttf\r\r\n", {"FONT.TTF", "Small.Ttf", "A.ttf"}},
+        {"zpl", "\r\n- DIR E:*.TTF\r\n* E:ttfont.TTF 1000\r\n* E:MyTTFace.TTF 70000\r\n"
+                "* E:Arial_ttf.TTF 12\r\n* E:MY FONT.TTF    9\r\n*E:lower.ttf 5\r\n-  794624 bytes free\r\n",
+         {"ttfont.TTF", "MyTTFace.TTF", "Arial_ttf.TTF", "MY FONT.TTF", "lower.ttf"}},
+        // a name that only holds "ttf" in its middle is still a font name of the TTF directory
+        {"zpl", "\r\n- DIR E:*.TTF\r\n* E:logottf.GRF 10\r\n* E:LOGO.GRF 10\r\n-  1 bytes free\r\n",
+         {"logottf.GRF"}},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        const TFontRows rows = c.lang == std::string("zpl") ? ParseZplFontListing(c.reply, &ok)
+                                                             : ParseTsplFontListing(c.reply, &ok);
+        EXPECT_TRUE(ok) << c.reply;
+        QStringList names;
+        for (const TFontRow& r : rows)
+            names << r.Name;
+        EXPECT_EQ(names, c.names) << c.reply;
+    }
+    // each ZPL name is the font sent under it, and no other
+    bool ok = false;
+    const TFontRows zpl = ParseZplFontListing(cases[1].reply, &ok);
+    for (const char* stored : {"ttfont", "MyTTFace", "Arial_ttf", "MY FONT", "LOWER"})
+        EXPECT_TRUE(FontListingNamesFont(kLangZpl, zpl, stored)) << stored;
+    for (const char* stored : {"ttf", "MyTTF", "Arial_", "MY", "ttfont.TTF"})
+        EXPECT_FALSE(FontListingNamesFont(kLangZpl, zpl, stored)) << stored;
+}
+
+namespace {
+
+// A printer of one direct language behind a fake port: it takes the slices, answers every
+// listing question with the next of `listings` (the last one again once they run out), and
+// keeps what it answered until it is read or dropped. What happens on the port, in order,
+// goes to `events` with the sender's waits.
+class ListingPort : public prt::dl::TDLPort {
+public:
+    QByteArray question;
+    std::vector<QByteArray> listings;
+    int readCode = 0;  // a line that failed: every read fails with this code
+    QByteArray pending;
+    std::vector<std::string> events;
+    int asked = 0;
+    std::mutex m;
+
+    void Event(const std::string& e)
+    {
+        std::lock_guard l(m);
+        events.push_back(e);
+    }
+    int Write(const QByteArray& bytes) override
+    {
+        std::lock_guard l(m);
+        if (bytes == question) {
+            events.push_back("ask");
+            if (!listings.empty())
+                pending += listings[std::min<size_t>(size_t(asked), listings.size() - 1)];
+            ++asked;
+        } else {
+            events.push_back("slice " + std::to_string(bytes.size()));
+        }
+        return 0;
+    }
+    int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+    int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
+    {
+        std::lock_guard l(m);
+        *count = 0;
+        if (readCode != 0)
+            return readCode;
+        const qsizetype n = std::min<qsizetype>(length, pending.size());
+        memcpy(buffer, pending.constData(), size_t(n));
+        pending.remove(0, n);
+        *count = uint32_t(n);
+        return 0;
+    }
+    QString GetVal(const QByteArray& key) override
+    {
+        Event("getval " + key.toStdString());
+        return QStringLiteral("100");
+    }
+    // the one-read exchange of the Get buttons: no confirmation uses it
+    QString SendTextRead(const QString&, uint32_t) override
+    {
+        Event("one read");
+        return QString();
+    }
+    void Discard() override
+    {
+        std::lock_guard l(m);
+        events.push_back("drop");
+        pending.clear();
+    }
+    void ClosePort(Close) override {}
+};
+
+struct ConfirmRun {
+    prt::dl::TDLResult result = prt::dl::TDLResult::Success;
+    std::vector<std::string> events;
+    QStringList rows;       // the last "rows" report
+    QString notListed;      // the "notListed" report
+    QStringList space;      // spaceRead
+};
+
+// One direct download of a small font over `port`, its waits recorded on a clock that only
+// they move; `cancelAt` cancels inside the wait of that length.
+ConfirmRun RunConfirm(const QString& lang, ListingPort& port, const QString& stored, uint32_t cancelAt = 0)
+{
+    TFontDirectConfirm c;
+    c.language = lang;
+    c.storedName = stored;
+    c.fontId = QStringLiteral("51");
+    c.usedKey = "\"use_capacity\"";
+    c.remainKey = "\"remain_capacity\"";
+    std::atomic<qint64> now{0};
+    c.nowMs = [&now] { return now.load(); };
+    prt::dl::TDLOptions o = FontDirectOptions(c);
+    auto shared = std::shared_ptr<ListingPort>(&port, [](ListingPort*) {});
+    prt::dl::TDLThread sender(nullptr, shared);
+    o.sleeper = [&](uint32_t ms) {
+        port.Event("wait " + std::to_string(ms));
+        now += ms;
+        if (ms == cancelAt)
+            sender.Cancel();
+    };
+    ConfirmRun run;
+    std::mutex m;
+    QObject::connect(&sender, &prt::dl::TDLThread::reported, &sender, [&](const QString& what, const QVariant& data) {
+        std::lock_guard l(m);
+        if (what == QLatin1String(kFontRowsReport))
+            run.rows = data.toStringList();
+        else if (what == QLatin1String(kFontNotListedReport))
+            run.notListed = data.toString();
+    }, Qt::DirectConnection);
+    QObject::connect(&sender, &prt::dl::TDLThread::spaceRead, &sender, [&](const QString& used, const QString& remaining) {
+        std::lock_guard l(m);
+        run.space = {used, remaining};
+    }, Qt::DirectConnection);
+    EXPECT_TRUE(sender.Start(QByteArray(3000, 'f'), o));
+    sender.wait();
+    run.result = sender.Result();
+    run.events = port.events;
+    return run;
+}
+
+std::vector<std::string> Repeat(std::vector<std::string> head, const std::vector<std::string>& look, int times,
+                                const std::vector<std::string>& between, const std::vector<std::string>& tail)
+{
+    for (int i = 0; i < times; ++i) {
+        if (i > 0)
+            head.insert(head.end(), between.begin(), between.end());
+        head.insert(head.end(), look.begin(), look.end());
+    }
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+const QByteArray kZplOld = "\r\n- DIR E:*.TTF\r\n* E:OLD.TTF 10\r\n-  794624 bytes free\r\n";
+const QByteArray kZplNew = "\r\n- DIR E:*.TTF\r\n* E:OLD.TTF 10\r\n* E:abc.ttf 3000\r\n-  794624 bytes free\r\n";
+
+} // namespace
+
+// After the last slice: the language's own wait, the pending input dropped, the question,
+// the listing read whole; a listing without the font looked at again (250 ms apart) until the
+// printer's time after the last byte has passed; the space once the font is listed. The
+// one-read exchange is never used.
+TEST(FontDirectConfirm, TheListingIsReadWholeAndLookedAtAgainUntilThePrintersTime)
+{
+    const std::vector<std::string> slices = {"slice 2048", "slice 952"};
+    const std::vector<std::string> look = {"drop", "ask"};
+    const std::vector<std::string> space = {"getval \"use_capacity\"", "getval \"remain_capacity\""};
+    using R = prt::dl::TDLResult;
+    struct Case {
+        const char* what;
+        const char* lang;
+        QByteArray question;
+        std::vector<QByteArray> listings;
+        const char* stored;
+        R result;
+        std::vector<std::string> events;
+        QStringList rows;
+        const char* notListed;
+    };
+    const std::vector<std::string> none;
+    const Case cases[] = {
+        {"TSPL: 3000 ms, then ~!F", "tsc", "~!F\r\n", {"OLD.ttf\rFONT.TTF\r\r\n"}, "font.ttf", R::Success,
+         Repeat({"slice 2048", "slice 952", "wait 3000"}, look, 1, none, space), {"OLD.ttf", "FONT.TTF"}, ""},
+        {"DPL: 2500 ms, then STX WF", "dpl", "\x02WF\r\n", {"FONTS\r52OLD\r51ARIAL\r AVAIL 1024\r"}, "ARIAL",
+         R::Success, Repeat({"slice 2048", "slice 952", "wait 2500"}, look, 1, none, space),
+         {"52OLD.ttf", "51ARIAL.ttf"}, ""},
+        {"ZPL: no wait; the second look names it", "zpl", "^XA\r\n^HWE:*.TTF\r\n^XZ\r\n", {kZplOld, kZplNew}, "ABC",
+         R::Success, Repeat(slices, look, 2, {"wait 250"}, space), {"OLD.TTF", "abc.ttf"}, ""},
+        // not listed: looks until 3500 ms after the last byte (15 looks 250 ms apart), then
+        // no space and the name the list would show
+        {"ZPL: never listed", "zpl", "^XA\r\n^HWE:*.TTF\r\n^XZ\r\n", {kZplOld}, "ABC", R::AfterStepFailed,
+         Repeat(slices, look, 15, {"wait 250"}, {}), {"OLD.TTF"}, "ABC.TTF"},
+        // TSPL and DPL: the 100 ms of the listing after the wait
+        {"TSPL: never listed", "tsc", "~!F\r\n", {"OLD.ttf\r\r\n"}, "font.ttf", R::AfterStepFailed,
+         Repeat({"slice 2048", "slice 952", "wait 3000"}, look, 2, {"wait 100"}, {}), {"OLD.ttf"}, "font.ttf"},
+        {"DPL: its id not in the list", "dpl", "\x02WF\r\n", {"FONTS\r52OLD\r AVAIL 1024\r"}, "ARIAL",
+         R::AfterStepFailed, Repeat({"slice 2048", "slice 952", "wait 2500"}, look, 2, {"wait 100"}, {}),
+         {"52OLD.ttf"}, "51ARIAL.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListingPort port;
+        port.question = c.question;
+        port.listings = c.listings;
+        const ConfirmRun run = RunConfirm(c.lang, port, c.stored);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.events, c.events);
+        EXPECT_EQ(run.rows, c.rows);
+        EXPECT_EQ(run.notListed, c.notListed);
+        EXPECT_EQ(run.space, c.result == R::Success ? QStringList({"100", "100"}) : QStringList());
+    }
+}
+
+// A listing that never came, a line that failed, a cancel once every byte went out: no
+// "not listed"; the failed line is not asked again; a cancel in the wait asks nothing and
+// ends as cancelled.
+TEST(FontDirectConfirm, NoListingAFailedLineAndACancelClaimNoAbsence)
+{
+    using R = prt::dl::TDLResult;
+    {
+        SCOPED_TRACE("the line failed");
+        ListingPort port;
+        port.question = "^XA\r\n^HWE:*.TTF\r\n^XZ\r\n";
+        port.listings = {kZplOld};
+        port.readCode = -15;
+        const ConfirmRun run = RunConfirm("zpl", port, "ABC");
+        EXPECT_EQ(run.result, R::AfterStepFailed);
+        EXPECT_EQ(run.events, (std::vector<std::string>{"slice 2048", "slice 952", "drop", "ask"}));
+        EXPECT_EQ(run.notListed, "");
+        EXPECT_TRUE(run.rows.isEmpty());
+    }
+    for (const char* lang : {"tsc", "dpl"}) {
+        SCOPED_TRACE(std::string("a cancel in the wait, ") + lang);
+        ListingPort port;
+        port.question = lang == std::string("tsc") ? "~!F\r\n" : "\x02WF\r\n";
+        port.listings = {"FONT.ttf\r\r\n"};
+        const uint32_t wait = lang == std::string("tsc") ? 3000 : 2500;
+        const ConfirmRun run = RunConfirm(lang, port, "font.ttf", wait);
+        EXPECT_EQ(run.result, R::Cancelled);
+        EXPECT_EQ(run.events, (std::vector<std::string>{"slice 2048", "slice 952", "wait " + std::to_string(wait)}));
+        EXPECT_EQ(run.notListed, "");
+    }
 }
 
 TEST(FontCommands, DeleteCommands)

@@ -2,7 +2,8 @@
 // the file, font and TSPL storage windows, chosen by the first input byte, on the rest.
 // A listing never yields a name longer than its input nor more entries than its input
 // has pieces, never an empty name where the window would show a row, and a capacity is
-// never negative.
+// never negative. A font listing gives each name as the printer lists it: the listing of a
+// name gives that name whole, and it confirms the font sent under it in any letter case.
 #include "FuzzSupport.h"
 #include "mdlDLStored.h"
 #include "mdlFontCommands.h"
@@ -53,6 +54,25 @@ QStringList Names(const TFontRows& rows)
         n << r.Name;
     }
     return n;
+}
+
+bool IsAscii(const QString& t)
+{
+    for (const QChar c : t)
+        if (c.unicode() >= 128)
+            return false;
+    return true;
+}
+
+// A font name made from the input: no line end, NUL or blank around it (at most 40
+// characters).
+QString FontNameFrom(const QString& text)
+{
+    QString n = text.left(40);
+    n.remove(QLatin1Char('\r'));
+    n.remove(QLatin1Char('\n'));
+    n.remove(QChar(0));
+    return n.trimmed();
 }
 
 bool IsDigitsAndSeparators(const QString& t)
@@ -150,8 +170,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TFontRows rows = ParseTsplFontListing(text, &ok);
         FUZZ_CHECK(ok == !text.isEmpty());
         CheckNames(Names(rows), text, Pieces(text, QStringLiteral("\r")));
-        for (const TFontRow& r : rows)
-            FUZZ_CHECK(r.Name.contains(QLatin1String(".ttf")));
+        for (const TFontRow& r : rows) {
+            FUZZ_CHECK(r.Name.contains(QLatin1String(".ttf"), Qt::CaseInsensitive));
+            FUZZ_CHECK(FontListingNamesFont(QLatin1String(kLangTspl), rows, r.Name));
+        }
+        // the printer's listing of a font stored under a name: that name, whole, confirms it
+        const QString name = FontNameFrom(text) + ((which & 0x80) ? QStringLiteral(".TTF") : QStringLiteral(".ttf"));
+        const QString listing = QStringLiteral("OTHER.ttf\r") + name + QStringLiteral("\r\r\n");
+        TFontRows listed;
+        bool isListing = false;
+        FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangTspl), listing, name, QString(), TDplCodes(), &listed,
+                                       &isListing));
+        FUZZ_CHECK(isListing && listed.size() == 2 && listed[1].Name == name);
+        if (IsAscii(name)) {
+            FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangTspl), listing.toUpper(), name, QString(), TDplCodes()));
+            FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangTspl), listing.toLower(), name, QString(), TDplCodes()));
+        }
+        FUZZ_CHECK(!FontListingConfirms(QLatin1String(kLangTspl), QString(), name, QString(), TDplCodes()));
         break;
     }
     case 8: {  // ZPL ^HW fonts
@@ -159,8 +194,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TFontRows rows = ParseZplFontListing(text, &ok);
         FUZZ_CHECK(ok == !text.isEmpty());
         CheckNames(Names(rows), text, Pieces(text, QStringLiteral("\r\n")));
-        for (const TFontRow& r : rows)
-            FUZZ_CHECK(r.Name.toLower().endsWith(QLatin1String("ttf")));
+        // each name is a directory line's name between its ":" and its size, holding "ttf"
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        for (const TFontRow& r : rows) {
+            FUZZ_CHECK(r.Name.contains(QLatin1String("ttf"), Qt::CaseInsensitive));
+            FUZZ_CHECK(r.Name == r.Name.trimmed());
+            bool fromALine = false;
+            for (const QString& line : lines)
+                fromALine = fromALine || ZplDirectoryName(line) == r.Name;
+            FUZZ_CHECK(fromALine);
+        }
+        // the directory of a font sent under a name lists it whole, after its ":" and before
+        // its size, and confirms it in any letter case ("ttfont", "MyTTFace", "Arial_ttf")
+        const QString stored = FontNameFrom(text);
+        if (stored.isEmpty())
+            break;
+        const QString dir = QStringLiteral("\r\n- DIR E:*.TTF\r\n* E:OLD.TTF 10\r\n* E:") + stored +
+                            QStringLiteral(".TTF ") + QString::number(text.size()) +
+                            QStringLiteral("\r\n-  794624 bytes free\r\n");
+        TFontRows listed;
+        bool isListing = false;
+        FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangZpl), dir, stored, QString(), TDplCodes(), &listed,
+                                       &isListing));
+        FUZZ_CHECK(isListing && listed.size() == 2 && listed[1].Name == stored + QStringLiteral(".TTF"));
+        if (IsAscii(stored)) {
+            FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangZpl), dir.toLower(), stored, QString(), TDplCodes()));
+            FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangZpl), dir.toUpper(), stored, QString(), TDplCodes()));
+        }
+        // a longer or shorter name is another font
+        FUZZ_CHECK(!FontListingNamesFont(QLatin1String(kLangZpl), {{1, stored + QStringLiteral("X.TTF")}}, stored));
         break;
     }
     case 9: {  // getval "fonts"
