@@ -5,6 +5,7 @@
 #include "PrtMsgBox.h"
 #include "mdlCurrentPrinter.h"
 #include "mdlDLCommon.h"
+#include "mdlDLFileRules.h"
 #include "mdlGlobalVar.h"
 #include "mdlLanguage.h"
 #include "mdlModelCatalog.h"
@@ -110,13 +111,13 @@ TfrmDLF::TfrmDLF(QWidget* parent) : QDialog(parent), FSender(std::make_unique<pr
             FillRows(rows);
     });
     connect(FSender.get(), &prt::dl::TDLThread::reported, this, [this](const QString& what, const QVariant& data) {
-        if (what == QLatin1String("rows")) {
+        if (what == QLatin1String(kFontRowsReport)) {
             TFontRows rows;
             for (const QString& name : data.toStringList())
                 rows.append({1, name});
             FillRows(rows);
-        } else if (what == QLatin1String("space") && data.toStringList().size() == 2) {
-            ShowSpace(data.toStringList().at(0), data.toStringList().at(1));
+        } else if (what == QLatin1String(kFontNotListedReport)) {
+            FNotListed = data.toString();
         }
     });
     connect(FSender.get(), &prt::dl::TDLThread::spaceRead, this, &TfrmDLF::ShowSpace);
@@ -453,9 +454,6 @@ void TfrmDLF::GetSpace()
         }
         SetCmdOpenedFlag(-1);
     }
-    const bool ram = cmbFontID->currentIndex() == 0;
-    const QByteArray usedKey = ram ? KEY_use_capacity_ram : KEY_use_capacity;
-    const QByteArray remainKey = ram ? KEY_remain_capacity_ram : KEY_remain_capacity;
     FontPrinterLanguage = Trimmed(CmdGetVal(KEY_ppl));
     if (FontDplSizeModels.contains(QLatin1Char(',') + CurrentModel() + QLatin1Char(',')) &&
         FontPrinterLanguage == QLatin1String(kLangDpl)) {
@@ -465,24 +463,33 @@ void TfrmDLF::GetSpace()
         DplCr = QByteArray(1, char(codes.eol));
         DplSoh = QByteArray(1, char(codes.soh));
     }
-    // A query without an answer says so, with the port's code: it is no lack of space.
-    const auto noAnswer = [this] {
-        const int code = CmdLastResult();
-        prt::MessageBoxPrt(ReplaceFirst(Text("_Err_SpaceNoAnswer"), QStringLiteral("{0}"),
-                                        WithPortResultWords(QString::number(code), code)),
-                           Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
-    };
-    const QString used = Trimmed(CmdGetVal(usedKey));
-    if (used.isEmpty())
-        return noAnswer();
-    const QString remaining = Trimmed(CmdGetVal(remainKey));
-    if (remaining.isEmpty())
-        return noAnswer();
-    ShowSpace(used, remaining);
+    // A query without an answer says so, with the port's code and its meaning (a printer
+    // that stays silent: the time-out's): it is no lack of space.
+    if (!AskSpace())
+        prt::MessageBoxPrt(prt::dl::SpaceNoAnswerMessage(FSpaceCode), Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
+}
+
+bool TfrmDLF::AskSpace()
+{
+    const bool ram = cmbFontID->currentIndex() == 0;
+    FSpaceAnswered = false;
+    const QString used = Trimmed(CmdGetVal(ram ? KEY_use_capacity_ram : KEY_use_capacity));
+    if (used.isEmpty()) {
+        FSpaceCode = prt::dl::NoAnswerCode(CmdLastResult());
+        return false;
+    }
+    const QString remaining = Trimmed(CmdGetVal(ram ? KEY_remain_capacity_ram : KEY_remain_capacity));
+    if (remaining.isEmpty()) {
+        FSpaceCode = prt::dl::NoAnswerCode(CmdLastResult());
+        return false;
+    }
+    ShowSpace(used, remaining);  // an answer that is no number keeps the label and the value
+    return true;
 }
 
 void TfrmDLF::ShowSpace(const QString& used, const QString& remaining)
 {
+    FSpaceAnswered = true;
     // A remaining space that is not a whole number keeps the old value and label.
     bool ok = false;
     const qint64 space = Trimmed(remaining).toLongLong(&ok);
@@ -702,61 +709,40 @@ void TfrmDLF::btnDLFontClick()
         return;
     SetCmdOpenedFlag(-1);  // the window opened it: the guarded close closes it
 
+    // The free space is known before it is compared: a query that got no answer is asked
+    // once more, and a printer that still does not answer is told so, never "no space".
+    if (!FSpaceAnswered)
+        AskSpace();
+    if (!FSpaceAnswered) {
+        prt::MessageBoxPrt(prt::dl::SpaceNoAnswerMessage(FSpaceCode), Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
+        CmdClosePortIfOpen();
+        return;
+    }
+
     TDLOptions o;
-    o.sleeper = FSleeper;
     const bool ram = cmbFontID->currentIndex() == 0;
     const QByteArray usedKey = ram ? KEY_use_capacity_ram : KEY_use_capacity;
     const QByteArray remainKey = ram ? KEY_remain_capacity_ram : KEY_remain_capacity;
     QByteArray payload;
     int unit = 1;
+    FNotListed.clear();
     if (!FDirectLanguage.isEmpty()) {
-        QString stored;
+        TFontDirectConfirm confirm;
+        confirm.language = FDirectLanguage;
         FontDirectBuffer = BuildFontDirectBuffer(FDirectLanguage, fileName, bytes, txtId->text().trimmed(),
-                                                 FontDplCodes(), &stored);
+                                                 FontDplCodes(), &confirm.storedName);
         if (FDirectLanguage == QLatin1String(kLangDpl))
             DplFontId = txtId->text().trimmed();
         payload = FontDirectBuffer;
-        o.rawSlices = true;
-        o.sliceWritesChecked = true;
-        o.countRule = prt::dl::TDLCountRule::Ceil;
-        o.packetSize = kDirectSliceSize;
-        o.waitAfterLastMs = 0;
         unit = kDirectSliceSize / 1024;
-        const QString lang = FDirectLanguage;
-        const TDplCodes codes = FontDplCodes();
-        const QString fontId = DplFontId;
-        // The font list is read back first, then the space, as on the packet path.
-        o.afterTransfer = [lang, codes, fontId, stored, usedKey, remainKey](prt::dl::TDLThread& sender,
-                                                                              TDLPort& port) {
-            bool ok = false;
-            TFontRows rows;
-            if (lang == QLatin1String(kLangZpl)) {
-                rows = ParseZplFontListing(port.SendTextRead(QStringLiteral("^XA\r\n^HWE:*.TTF\r\n^XZ"), 3500), &ok);
-            } else if (lang == QLatin1String(kLangTspl)) {
-                sender.Sleep(3000, true);
-                rows = ParseTsplFontListing(port.SendTextRead(QLatin1String(CMD_TSPL_TILDE_F), 100), &ok);
-            } else {
-                sender.Sleep(2500, true);
-                const QString reply = port.SendTextRead(QChar::fromLatin1(char(codes.stx)) + QLatin1String("WF"), 100);
-                if (fontId.isEmpty() || !reply.contains(fontId))
-                    return false;
-                rows = ParseDplFontListing(reply, char(codes.eol), &ok);
-            }
-            if (!ok)
-                return false;  // nothing came back: the font is not confirmed
-            QStringList names;
-            for (const TFontRow& r : rows)
-                names << r.Name;
-            sender.Report(QStringLiteral("rows"), names);
-            // The printer stored the font when its list names it; other fonts say nothing.
-            if (lang != QLatin1String(kLangDpl) && !FontListingNamesFont(lang, rows, stored))
-                return false;
-            const QString used = port.GetVal(usedKey);
-            const QString remaining = used.isEmpty() ? QString() : port.GetVal(remainKey);
-            if (!remaining.isEmpty())
-                sender.Report(QStringLiteral("space"), QStringList{used, remaining});
-            return true;
-        };
+        // The font list is read back whole first, then the space, as on the packet path.
+        confirm.fontId = DplFontId;
+        confirm.codes = FontDplCodes();
+        confirm.usedKey = usedKey;
+        confirm.remainKey = remainKey;
+        confirm.nowMs = FClock;
+        FDirectShownName = FontShownName(FDirectLanguage, confirm.storedName, confirm.fontId);
+        o = FontDirectOptions(confirm);
     } else {
         payload = bytes;
         o.packetSize = 1024;
@@ -769,6 +755,7 @@ void TfrmDLF::btnDLFontClick()
         o.usedKey = usedKey;
         o.remainKey = remainKey;
     }
+    o.sleeper = FSleeper;
     if (payload.size() > prt::dl::DLStored().remainingSpace) {
         prt::MessageBoxPrt(Text("mNoSP"), Text("_MSG_Title_Warn"), prt::MB_ICONERROR_);
         CmdClosePortIfOpen();
@@ -795,7 +782,7 @@ void TfrmDLF::StartTransfer(const QByteArray& payload, const TDLOptions& options
     }
 }
 
-void TfrmDLF::TransferEnded(int result, int)
+void TfrmDLF::TransferEnded(int result, int index)
 {
     SetRunning(false);
     if (static_cast<TDLResult>(result) != TDLResult::Success)
@@ -804,7 +791,22 @@ void TfrmDLF::TransferEnded(int result, int)
     case TDLResult::Success:
         prt::MessageBoxPrt(Text("_DownloadSuccess"), Text("_MSG_Title_Message"), prt::MB_ICONINFORMATION_);
         break;
-    case TDLResult::Cancelled: break;
+    case TDLResult::Cancelled:
+        // every byte went out and the cancel ended the wait for the printer's list: it may
+        // still store the font, and nothing says it failed
+        if (!FDirectLanguage.isEmpty() && index >= FSender->PacketCount())
+            prt::MessageBoxPrt(ReplaceFirst(Text("_Info_DownloadSentUnconfirmed"), QStringLiteral("{0}"),
+                                            FDirectShownName),
+                               Text("_MSG_Title_Message"), prt::MB_ICONINFORMATION_);
+        break;
+    case TDLResult::AfterStepFailed:
+        if (!FNotListed.isEmpty()) {
+            // the printer answered with its list, and the font is not on it
+            prt::MessageBoxPrt(ReplaceFirst(Text("_Err_DownloadNotListed"), QStringLiteral("{0}"), FNotListed),
+                               Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
+            break;
+        }
+        [[fallthrough]];
     default: {
         const QString key = prt::dl::ResultMessageKey(static_cast<TDLResult>(result), QStringLiteral("FormGDL_ErrIO"));
         prt::MessageBoxPrt(ReadIniString(gLangFileName, gLangId, key), Text("_MSG_Title_Error"), prt::MB_ICONERROR_);

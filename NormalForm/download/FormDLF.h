@@ -69,6 +69,8 @@ public:
     // Tests: the sender's port and waits.
     void SetTransferPort(std::shared_ptr<prt::dl::TDLPort> port);
     void SetTransferSleeper(std::function<void(uint32_t)> sleeper) { FSleeper = std::move(sleeper); }
+    // Tests: the clock a direct download's looks at the listing are timed by (null: steady).
+    void SetTransferClock(std::function<qint64()> clock) { FClock = std::move(clock); }
 
     // ---- controls (objectName = member name)
     QLabel* lblFontID = nullptr;  // storage label
@@ -131,6 +133,7 @@ private:
     void FillRows(const fontcmd::TFontRows& rows);
     QString StorageText(int storage) const;
     void ShowSpace(const QString& used, const QString& remaining);
+    bool AskSpace();  // the two space keys on the open port; false when they got no answer
     void SendDelete(const QString& name, int storage);
     void StartTransfer(const QByteArray& payload, const prt::dl::TDLOptions& options, int unit);
     void TransferEnded(int result, int index);
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<prt::dl::TDLThread> FSender;
     std::unique_ptr<prt::dl::TDLSdkKindGuard> FKind;
     std::function<void(uint32_t)> FSleeper;
+    std::function<qint64()> FClock;
     QStringList FCodePages;  // code pages of the encoding list
     QString FPaperWidth;
     QString FMsgDL, FMsgCC, FErrIO, FDli2;
@@ -149,4 +153,10 @@ private:
     bool FShown = false;
     bool FClosed = false;
     QString FDirectLanguage;  // the direct path of the running download ("" = packets)
+    QString FDirectShownName; // the font of the running direct download as the list shows it
+    QString FNotListed;       // the printer listed its fonts without the one sent
+    // Until the free-space query is answered the space is not known: Download asks again
+    // and says so when the printer still does not answer (never "no space").
+    bool FSpaceAnswered = false;
+    int FSpaceCode = 0;       // the port's code of the query that got no answer
 };

@@ -37,7 +37,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
+#include <QElapsedTimer>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -57,6 +60,50 @@ QStringList Names(const QTreeWidget* lv)
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         n << lv->topLevelItem(i)->text(1);
     return n;
+}
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The three direct printer languages of the font manager: the file sent and the font as the
+// window lists it once the printer stored it.
+struct DirectLang {
+    const char* ppl;
+    int protocol;
+    const char* file;
+    const char* listed;
+};
+const DirectLang kDirectLangs[] = {
+    {"tsc", 1, "font.prtf", "font.ttf"}, {"zpl", 4, "ABC.TTF", "ABC.TTF"}, {"dpl", 1, "ARIAL.TTF", "51ARIAL.ttf"}};
+
+// `n` other fonts of that language, stored before the new one (names without digits: no
+// DPL font id in them).
+std::vector<SimStoredFile> OtherFonts(const char* ppl, int n)
+{
+    std::vector<SimStoredFile> files;
+    for (int i = 0; i < n; ++i) {
+        QByteArray letters;
+        for (int k = i, d = 0; d < 4; ++d, k /= 26)
+            letters.prepend(char('A' + k % 26));
+        const std::string lang = ppl;
+        if (lang == "tsc")
+            files.push_back({"tspl", "F" + letters + ".ttf", "o"});
+        else if (lang == "zpl")
+            files.push_back({"zplfont", "F" + letters + ".TTF", "o"});
+        else
+            files.push_back({"dplfont", "F" + letters, "o"});
+    }
+    return files;
+}
+
+// The font of that language as the window lists it (DPL adds ".ttf").
+QByteArray OtherFontListed(const char* ppl, int i)
+{
+    const SimStoredFile f = OtherFonts(ppl, i + 1).back();
+    return ppl == std::string("dpl") ? f.name + ".ttf" : f.name;
 }
 
 class FontWin : public ::testing::Test {
@@ -130,6 +177,18 @@ protected:
         f.btnDLFontClick();
         f.WaitForSender();
     }
+    // The sender's waits take no time, but move the clock its looks at a listing go by.
+    void VirtualWaits(TfrmDLF& f)
+    {
+        f.SetTransferSleeper([this](uint32_t ms) { slept += ms; });
+        f.SetTransferClock([this] { return SteadyMs() + slept.load(); });
+    }
+    // A printer of that direct language on the line of `portString`.
+    void DirectOn(const DirectLang& l, const QString& portString)
+    {
+        SetCurrentPortString(portString);
+        Direct(l.ppl == std::string("dpl") ? GetModelName_D45() : GetModelName_V64(), l.ppl, l.protocol);
+    }
     static QString T(const char* key) { return prt::LangText(QLatin1String(key)); }
     void Save(QWidget* w, const QString& name)
     {
@@ -144,6 +203,7 @@ protected:
     prt::test::MsgBoxRecorder boxes;
     QString nextFile;
     QStringList filters;
+    std::atomic<qint64> slept{0};
 };
 
 } // namespace
@@ -401,22 +461,36 @@ TEST_F(FontWin, RefusalsSendNothingAndEveryClickEndsIdle)
 
 namespace {
 
-// A port that takes the direct slices, optionally failing one.
+// A port that takes the direct slices, optionally failing one, and answers the font
+// listing "~!F" with the font.
 class SlicePort : public prt::dl::TDLPort {
 public:
     int failAt = -1;
-    std::vector<QByteArray> writes;
+    std::vector<QByteArray> writes;  // the slices
+    QByteArray pending;              // the listing not read yet
     std::mutex m;
     int Write(const QByteArray& bytes) override
     {
         std::lock_guard l(m);
+        if (bytes == "~!F\r\n") {
+            pending += "font.ttf\r\r\n";
+            return 0;
+        }
         writes.push_back(bytes);
         return int(writes.size()) - 1 == failAt ? -15 : 0;
     }
     int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
-    int Read(uint8_t*, uint32_t, uint32_t* count) override { return *count = 0, 0; }
+    int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
+    {
+        std::lock_guard l(m);
+        const qsizetype n = std::min<qsizetype>(length, pending.size());
+        memcpy(buffer, pending.constData(), size_t(n));
+        pending.remove(0, n);
+        *count = uint32_t(n);
+        return 0;
+    }
     QString GetVal(const QByteArray&) override { return QStringLiteral("100"); }
-    QString SendTextRead(const QString&, uint32_t) override { return QStringLiteral("font.ttf\r\r\n"); }
+    QString SendTextRead(const QString&, uint32_t) override { return QString(); }
     void ClosePort(Close) override {}
 };
 
@@ -525,18 +599,17 @@ TEST_F(FontWin, TestPrintFollowsTheProtocolAndRefusesFieldStoppers)
 }
 
 // A direct font download is done when the printer lists the font: a printer that goes
-// silent, stops reading, closes or resets the connection part-way, or takes the whole
-// font and stores nothing (while listing other fonts), gets the transfer-failure box in
-// each printer language, over the network and over a serial line.
+// silent, stops reading, closes or resets the connection part-way gets the transfer-failure
+// box, one that takes the whole font and stores nothing (while listing other fonts) the box
+// that its list does not show the font, in each printer language, over the network and
+// over a serial line.
 TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
 {
     const std::vector<SimHalfWayFault> faults = SimHalfWayFaults(15000);
-    struct Lang { const char* ppl; int protocol; const char* file; };
-    const Lang langs[] = {{"tsc", 1, "font.prtf"}, {"zpl", 4, "ABC.TTF"}, {"dpl", 1, "ARIAL.TTF"}};
     ASSERT_FALSE(T("FormGDL_ErrIO").isEmpty());
     int com = 20;
     for (const bool serial : {false, true}) {
-        for (const Lang& l : langs) {
+        for (const DirectLang& l : kDirectLangs) {
             for (const SimHalfWayFault& fault : faults) {
                 SCOPED_TRACE(std::string(serial ? "serial line, " : "network, ") + l.ppl + ", " + fault.what);
                 // another font is stored already: its listing is not this font's
@@ -551,6 +624,7 @@ TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
                 boxes.clear();
                 {
                     TfrmDLF f;
+                    VirtualWaits(f);
                     Show(f, File(l.file, QByteArray(30000, 'f')));
                     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
                     SimFaults sf;
@@ -561,7 +635,9 @@ TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
                 }
                 line.stop();
                 printer.setFaults({});
-                EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
+                // the printer answered with its list, the font not on it: the words say so
+                const QString notListed = ReplaceFirst(T("_Err_DownloadNotListed"), "{0}", l.listed);
+                EXPECT_EQ(boxes.texts(), QStringList{fault.faults.storesNothing ? notListed : T("FormGDL_ErrIO")});
                 const QByteArray shown = boxes.texts().join("|").toUtf8();
                 std::printf("[ font direct ] %s, %s, %s: %s\n", serial ? "serial" : "network", l.ppl, fault.what,
                             shown.constData());
@@ -671,4 +747,311 @@ TEST_F(FontWin, APacketFontWithThePrinterLostHalfWay)
     }
     prt::sdk::SetPortTimeouts(connectMs, writeMs);
     SetCurrentPortString(server->portString());
+}
+
+// ---- the listing that confirms a direct font download ---------------------------------
+
+namespace {
+
+// A cell of the confirmation table: the fonts the printer holds before the new one, the
+// line, and how the printer answers its listings.
+struct ListingCell {
+    int others;
+    bool serial;
+    int delayMs;  // the listing starts this late
+    int byteMs;   // > 0: one byte every byteMs
+};
+
+} // namespace
+
+// A direct font download to a printer that stores it is confirmed by the printer's whole
+// listing, the new font listed last: after 0, 50 and 200 other fonts, over the network and a
+// serial line carrying 9600 baud, with the listing prompt, 150 ms or 1.5 s late (after 50
+// fonts; at 9600 baud 1.5 s), and one byte every 10 ms (network). PRT_SLOW_MATRIX=1 adds
+// 1,000 fonts and crosses every count with every line and lateness, and the slow listing
+// after 5 and 50 fonts on both lines.
+TEST_F(FontWin, ADirectFontIsConfirmedByItsWholeListing)
+{
+    const bool slow = qEnvironmentVariableIntValue("PRT_SLOW_MATRIX") == 1;
+    std::vector<ListingCell> cells;
+    for (const bool serial : {false, true}) {
+        for (const int others : {0, 50, 200, 1000}) {
+            for (const int delayMs : {0, 150, 1500}) {
+                const bool ci = others < 1000 && (delayMs == 0 || (others == 50 && (!serial || delayMs == 1500)));
+                if (ci || slow)
+                    cells.push_back({others, serial, delayMs, 0});
+            }
+        }
+        if (!serial || slow)
+            cells.push_back({5, serial, 0, 10});
+        if (slow)
+            cells.push_back({50, serial, 0, 10});
+    }
+    const QByteArray font(256, 'f');
+    int com = 40;
+    for (const bool serial : {false, true}) {
+        for (const DirectLang& l : kDirectLangs) {
+            // one window on one line for the language's cells: the font sent again each time
+            SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
+            printer.setListingShape({});
+            printer.noteConnection();
+            SimTestLine line(printer, serial, server->portString(), ++com, 9600);
+            ASSERT_TRUE(line.ok());
+            line.paceAtBaud();
+            // the link's own short waits are real on the slow line: its replies take their time
+            if (serial)
+                prt::SetSleepHook(nullptr);
+            DirectOn(l, line.portString());
+            TfrmDLF f;
+            Show(f, File(l.file, font));
+            for (const ListingCell& c : cells) {
+                if (c.serial != serial)
+                    continue;
+                const std::string where = std::string(serial ? "9600 baud" : "network") + ", " + l.ppl + ", " +
+                                          std::to_string(c.others) + " fonts, late " + std::to_string(c.delayMs) +
+                                          " ms" + (c.byteMs ? ", a byte every 10 ms" : "");
+                SCOPED_TRACE(where);
+                // the fonts stored before, then the listings as the cell has them
+                SimEditDownload(printer, [&](SimDownloadState& s) { s.files = OtherFonts(l.ppl, c.others); });
+                printer.setListingShape({c.delayMs, c.byteMs});
+                boxes.clear();
+                QElapsedTimer t;
+                t.start();
+                Download(f);
+                const qint64 ms = t.elapsed();
+                printer.setListingShape({});
+                const bool confirmed = boxes.texts() == QStringList{T("_DownloadSuccess")};
+                std::printf("[ font listing ] %s: %s (%.1f s)\n", where.c_str(),
+                            confirmed ? "confirmed" : qPrintable(boxes.texts().join("|")), double(ms) / 1000);
+                EXPECT_TRUE(confirmed) << boxes.texts().join("|").toStdString();
+                // the whole list, the new font last
+                const QStringList listed = Names(f.lvFonts);
+                EXPECT_EQ(listed.size(), c.others + 1);
+                if (listed.size() == c.others + 1) {
+                    EXPECT_EQ(listed.last(), l.listed);
+                    if (c.others > 0) {
+                        EXPECT_EQ(listed[c.others - 1], OtherFontListed(l.ppl, c.others - 1));
+                    }
+                }
+            }
+            f.close();
+            prt::SetSleepHook(&NoSleep);
+            line.stop();
+            TsplDestroyGlobalPrinter();
+        }
+    }
+}
+
+// Names as the printer lists them: in another letter case than they were sent in, and ZPL
+// names that hold "ttf" before their end; the download is confirmed and the window's list,
+// after the download and on the next show, has each name whole.
+TEST_F(FontWin, FontNamesAreTakenAsThePrinterListsThem)
+{
+    using Case = SimListingShape::Case;
+    struct Row { int lang; const char* file; Case names; const char* listed; };
+    const Row rows[] = {
+        {0, "font.prtf", Case::Upper, "FONT.TTF"},
+        {0, "Font.TTF", Case::Lower, "font.ttf"},
+        {1, "ttfont.ttf", Case::AsStored, "ttfont.TTF"},
+        {1, "MyTTFace.ttf", Case::AsStored, "MyTTFace.TTF"},
+        {1, "Arial_ttf.ttf", Case::AsStored, "Arial_ttf.TTF"},
+        {1, "abc.ttf", Case::Lower, "abc.ttf"},
+        {1, "abc.ttf", Case::Upper, "ABC.TTF"},
+        {2, "Arial.ttf", Case::Lower, "51arial.ttf"},
+    };
+    for (const Row& r : rows) {
+        const DirectLang& l = kDirectLangs[r.lang];
+        SCOPED_TRACE(std::string(l.ppl) + " " + r.file + " listed as " + r.listed);
+        SimEditDownload(printer, [&](SimDownloadState& s) { s.files = OtherFonts(l.ppl, 1); });
+        printer.setListingShape({0, 0, r.names});
+        DirectOn(l, server->portString());
+        boxes.clear();
+        const QString other = QString::fromLatin1(OtherFontListed(l.ppl, 0));
+        const QString otherListed = r.names == Case::Lower ? other.toLower() : r.names == Case::Upper ? other.toUpper() : other;
+        {
+            TfrmDLF f;
+            Show(f, File(r.file, QByteArray(100, 'n')));
+            Download(f);
+            EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+            EXPECT_EQ(Names(f.lvFonts), QStringList({otherListed, r.listed}));
+        }
+        {
+            TfrmDLF f;  // the list the window reads when it is shown
+            Show(f);
+            EXPECT_EQ(Names(f.lvFonts), QStringList({otherListed, r.listed}));
+        }
+        printer.setListingShape({});
+        TsplDestroyGlobalPrinter();
+    }
+}
+
+// Bytes the printer sent back during the transfer, still coming in on a slow line when the
+// listing is asked for, are not the listing: the font is confirmed.
+TEST_F(FontWin, BytesSentBackDuringTheTransferAreNotTheListing)
+{
+    int com = 60;
+    for (const bool serial : {false, true}) {
+        for (const DirectLang& l : kDirectLangs) {
+            SCOPED_TRACE(std::string(serial ? "9600 baud, " : "network, ") + l.ppl);
+            SimEditDownload(printer, [&](SimDownloadState& s) { s.files = OtherFonts(l.ppl, 3); });
+            printer.noteConnection();
+            SimTestLine line(printer, serial, server->portString(), ++com, 9600);
+            ASSERT_TRUE(line.ok());
+            line.paceAtBaud();
+            if (serial)
+                prt::SetSleepHook(nullptr);
+            DirectOn(l, line.portString());
+            boxes.clear();
+            {
+                TfrmDLF f;
+                Show(f, File(l.file, QByteArray(64, 's')));
+                f.btnDLFontClick();
+                printer.pushUnsolicited(QByteArray(768, 'S'));
+                f.WaitForSender();
+                EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+                const QStringList listed = Names(f.lvFonts);
+                EXPECT_EQ(listed.size(), 4);
+                EXPECT_EQ(listed.value(3), l.listed);
+                f.close();
+            }
+            prt::SetSleepHook(&NoSleep);
+            line.stop();
+            TsplDestroyGlobalPrinter();
+        }
+    }
+}
+
+// No failure is told before the printer's time after the last byte has passed: a ZPL
+// printer that lists the font only once it has stored it, after its first listing, is looked
+// at again; a cancel once every byte went out (during the wait or the listing) ends with the
+// words that the font was sent and may be stored, never a failure.
+TEST_F(FontWin, AFontStoredAfterItsLastByteIsNoFailure)
+{
+    {
+        SCOPED_TRACE("zpl, stored after the first listing");
+        const DirectLang& l = kDirectLangs[1];
+        SimEditDownload(printer, [&](SimDownloadState& s) { s.files = OtherFonts(l.ppl, 2); });
+        DirectOn(l, server->portString());
+        boxes.clear();
+        TfrmDLF f;
+        std::atomic<int> pauses{0};
+        f.SetTransferSleeper([&](uint32_t ms) {
+            slept += ms;
+            // the printer has stored it by the time of the next look
+            if (ms == 250 && pauses++ == 0)
+                SimEditDownload(printer, [](SimDownloadState& s) { s.files.push_back({"zplfont", "ABC.TTF", "x"}); });
+        });
+        f.SetTransferClock([this] { return SteadyMs() + slept.load(); });
+        Show(f, File(l.file, QByteArray(100, 'z')));
+        SimFaults keeps;
+        keeps.storesNothing = true;  // not yet
+        printer.setFaults(keeps);
+        Download(f);
+        printer.setFaults({});
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        EXPECT_EQ(pauses.load(), 1);
+        EXPECT_EQ(Names(f.lvFonts).last(), "ABC.TTF");
+        TsplDestroyGlobalPrinter();
+    }
+    // (ZPL last: its listing, asked for and never read, still comes late)
+    for (const DirectLang& l : {kDirectLangs[0], kDirectLangs[2], kDirectLangs[1]}) {
+        SCOPED_TRACE(std::string("a cancel after the last byte, ") + l.ppl);
+        SimEditDownload(printer, [&](SimDownloadState& s) { s.files = OtherFonts(l.ppl, 2); });
+        DirectOn(l, server->portString());
+        boxes.clear();
+        const bool zpl = l.ppl == std::string("zpl");
+        const QByteArray question = zpl ? QByteArray("^HWE:*.TTF") : l.ppl == std::string("tsc") ? QByteArray("~!F")
+                                                                                                 : QByteArray("\x02WF");
+        TfrmDLF f;
+        std::atomic<bool> waiting{false}, released{false};
+        // TSPL and DPL: the cancel comes in the wait before the listing
+        f.SetTransferSleeper([&](uint32_t ms) {
+            if (ms < 2500 || released)
+                return;
+            waiting = true;
+            while (!released)
+                QThread::msleep(1);
+        });
+        Show(f, File(l.file, QByteArray(100, 'c')));
+        const qsizetype askedAtShow = Received().count(question);
+        // ZPL: in the listing, which comes late
+        printer.setListingShape({zpl ? 1500 : 0, 0});
+        f.btnDLFontClick();
+        if (zpl)
+            ASSERT_TRUE(WaitFor([&] { return Received().count(question) > askedAtShow; }));
+        else
+            ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+        f.btnDLFontClick();  // Cancel
+        released = true;
+        f.WaitForSender();
+        printer.setListingShape({});
+        ASSERT_EQ(boxes.calls().size(), 1u) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(boxes.texts()[0], ReplaceFirst(T("_Info_DownloadSentUnconfirmed"), "{0}", l.listed));
+        EXPECT_EQ(boxes.calls()[0].flags & prt::MB_ICONINFORMATION_, prt::MB_ICONINFORMATION_);
+        EXPECT_EQ(Received().count(question), askedAtShow + (zpl ? 1 : 0)) << "nothing asked after the cancel";
+        EXPECT_FALSE(f.IsDownloading());
+        EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
+        EXPECT_EQ(SimStoredFiles(printer).size(), 3u) << "the printer holds the font";
+        f.close();
+        TsplDestroyGlobalPrinter();
+    }
+}
+
+// A printer that does not answer the free-space keys: the box at show and at Download gives
+// the no-answer code (-14) with its meaning, the space is asked once more at Download, and
+// nothing is sent; never "no space". A printer that answers with too little space gets "no
+// space"; one that answers again downloads.
+TEST_F(FontWin, APrinterSilentOnTheFreeSpaceKeysIsToldSoNeverNoSpace)
+{
+    const QString noAnswer =
+        T("_Err_SpaceNoAnswer").replace("{0}", QStringLiteral("-14 (") + T("_PortResult-14") + QStringLiteral(")"));
+    ASSERT_FALSE(T("_PortResult-14").isEmpty());
+    const QByteArray spaceQuery = BuildGetValCommand(KEY_use_capacity);
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        QStringList atShow, atDownload;
+        int spaceAsked;  // use_capacity queries at Download
+    };
+    const Case cases[] = {
+        {"silent printer", [&] {
+             SimFaults quiet;
+             quiet.noReply = true;
+             printer.setFaults(quiet);
+         },
+         {noAnswer}, {noAnswer}, 1},
+        {"too little space", [&] { SimSetValue(printer, "remain_capacity", "10"); }, {}, {T("mNoSP")}, 0},
+        {"answers again", [] {}, {}, {T("_DownloadSuccess")}, 1},
+    };
+    for (const bool direct : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(direct ? "direct TSPL, " : "packets, ") + c.what);
+            if (direct)
+                Direct(GetModelName_V64(), "tsc", 1);
+            else
+                Select(GetModelName_V64(), 1);
+            c.fault();
+            boxes.clear();
+            TfrmDLF f;
+            Show(f, File("font.ttf", QByteArray(1500, 'p')));
+            EXPECT_EQ(boxes.texts(), c.atShow);
+            boxes.clear();
+            printer.clearReceived();
+            Download(f);
+            const QByteArray rx = Received();
+            printer.setFaults({});
+            SimSetDownloadDefaults(printer, "TSPL");
+            EXPECT_EQ(boxes.texts(), c.atDownload);
+            EXPECT_EQ(rx.count(spaceQuery), c.spaceAsked) << "asked once more";
+            if (c.atDownload != QStringList{T("_DownloadSuccess")}) {
+                EXPECT_FALSE(rx.contains("DOWNLOAD")) << "nothing sent";
+                EXPECT_FALSE(rx.contains("\"download\""));
+            }
+            EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
+            EXPECT_FALSE(f.IsDownloading());
+            f.close();
+            server->dropConnection();
+            TsplDestroyGlobalPrinter();
+        }
+    }
 }
