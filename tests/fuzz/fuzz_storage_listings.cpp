@@ -108,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString ext = (which & 0x80) ? QStringLiteral(".BAS") : QStringLiteral(".BMP");
         const QList<TStoredRow> rows = ParseTsplListing(text, ext);
         CheckNames(Names(rows), text, Pieces(text, QStringLiteral("\r")));
+        // the extension in the letter case the printer lists it in
         for (const TStoredRow& r : rows)
-            FUZZ_CHECK(!r.ram && r.name.contains(ext));
+            FUZZ_CHECK(!r.ram && r.name.contains(ext, Qt::CaseInsensitive));
         break;
     }
     case 2: {  // DPL "WG"
@@ -128,8 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3: {  // ZPL ^HW images
         const QStringList names = ParseZplImageListing(text);
         CheckNames(names, text, Pieces(text, QStringLiteral("\r\n")));
-        for (const QString& n : names)
-            FUZZ_CHECK(n.endsWith(QLatin1String("GRF")));
+        // a directory line's whole name ("logoGRF.png"), holding "GRF" in any letter case
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        for (const QString& n : names) {
+            FUZZ_CHECK(n.contains(QLatin1String("GRF"), Qt::CaseInsensitive));
+            bool fromALine = false;
+            for (const QString& line : lines)
+                fromALine = fromALine || ZplDirectoryName(line) == n;
+            FUZZ_CHECK(fromALine);
+        }
         break;
     }
     case 4: {  // auto templates on one line, and the pieces printed or deleted
