@@ -23,22 +23,7 @@
 using namespace prt::dl;
 
 namespace {
-enum Result { Done = 0, Stopped = 1, WriteFailed = 2, Unreadable = 3, NotListed = 4, Unchecked = 5 };
-
-// The storage's list as the manager reads it, read after the last file: the list command,
-// 300 ms, then the reply up to its CR (waiting up to 2 s for it: a printer may still be
-// storing a large file).
-QByteArray ReadStorageList(bool dram)
-{
-    if (TsplWriteData(TsplListCommand(dram ? TTsplStorage::Dram : TTsplStorage::Flash)) != 0)
-        return {};
-    SleepMs(300);
-    QByteArray buf(4096, '\0');
-    uint32_t got = 0;
-    TsplReadDataEOF(reinterpret_cast<uint8_t*>(buf.data()), 2000, uint32_t(buf.size()), 13, 0, &got);
-    buf.truncate(qMin<qsizetype>(got, buf.size()));
-    return buf;
-}
+enum Result { Done = 0, Stopped = 1, WriteFailed = 2, Unreadable = 3, NotListed = 4, Unchecked = 5, NoList = 6 };
 
 // One line per file: the stored name, then the file.
 QString FileLines(const QStringList& names, const QStringList& paths)
@@ -194,12 +179,23 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
                     checkedPaths << files[i];
                 }
             }
-            const QStringList missing =
-                checked.isEmpty() ? QStringList() : TsplNamesNotListed(checked, ReadStorageList(dram));
-            if (!missing.isEmpty()) {
-                QStringList missingPaths;
-                for (const QString& n : missing)
-                    missingPaths << checkedPaths[checked.indexOf(n)];
+            TTsplStoredCheck check;
+            if (!checked.isEmpty()) {
+                TDLLinkPort port;
+                check = CheckTsplStored(port, dram ? TTsplStorage::Dram : TTsplStorage::Flash, checked,
+                                        [this] { return stop_.load(); });
+            }
+            if (check.stopped) {
+                result = Stopped;
+            } else if (!checked.isEmpty() && !check.listCame) {
+                result = NoList;
+                failed = FileLines(checked, checkedPaths);
+            } else if (!check.missing.isEmpty()) {
+                QStringList missing, missingPaths;
+                for (const int i : check.missing) {
+                    missing << checked[i];
+                    missingPaths << checkedPaths[i];
+                }
                 result = NotListed;
                 failed = FileLines(missing, missingPaths);
             } else if (!unchecked.isEmpty()) {
@@ -228,9 +224,12 @@ void T_frmDownloadFile_TSPL::OnEnded(int result, const QString& file)
     case NotListed:
         DLErrorText(ReplaceFirst(DLText("FormDownloadFile_TSPL_NotListed"), "{0}", file));
         break;
+    case NoList:
+        DLErrorText(ReplaceFirst(DLText("FormDownloadFile_TSPL_NoList"), "{0}", file));
+        break;
     case Unchecked:
         prt::MessageBoxPrt(ReplaceFirst(DLText("FormDownloadFile_TSPL_Unchecked"), "{0}", file),
-                           DLText("_MSG_Title_Warn"), prt::MB_ICONINFORMATION_);
+                           DLText("_MSG_Title_Warn"), prt::MB_ICONWARNING_);
         break;
     default:
         break;

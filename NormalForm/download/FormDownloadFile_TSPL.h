@@ -1,7 +1,11 @@
 #pragma once
 // Sends prepared files to a TSPL printer with its DOWNLOAD command: each file holds the rest
 // of the command after the prefix "DOWNLOAD " (DRAM) or "DOWNLOAD F," (flash). The files go
-// out on a worker in slices of 1024 bytes; the window's buttons wait meanwhile.
+// out on a worker in slices of 1024 bytes; the window's buttons wait meanwhile. After the
+// last file the worker reads the storage's list whole (CheckTsplStored, mdlTsplStorage.h):
+// the download is told good only when it names every file that starts with a quoted name;
+// a list without some of them, no list at all and files without a name each have a box of
+// their own.
 #include <QDialog>
 #include <QStringList>
 #include <atomic>

@@ -1,7 +1,12 @@
 #include "mdlTsplStorage.h"
 
 #include "PubBytes.h"
+#include "mdlDLListing.h"
 #include "mdlGlobalVar.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace prt::dl {
 
@@ -66,14 +71,94 @@ QString TsplDownloadFileName(const QByteArray& head)
     return name;
 }
 
+QStringList TsplStoredNames(const QByteArray& listReply)
+{
+    const qsizetype cr = listReply.indexOf('\r');
+    const QByteArray list = cr < 0 ? listReply : listReply.left(cr);
+    if (list.isEmpty())
+        return {};
+    QStringList names;
+    for (const QByteArray& piece : list.split(','))
+        names << QString::fromLatin1(piece);
+    return names;
+}
+
+bool TsplListHolds(const QStringList& listed, const QString& name)
+{
+    const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+    return std::any_of(listed.cbegin(), listed.cend(), [&](const QString& n) {
+        if (n.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < n.size(); ++i)
+            if (fold(n.at(i).unicode()) != fold(name.at(i).unicode()))
+                return false;
+        return true;
+    });
+}
+
 QStringList TsplNamesNotListed(const QStringList& names, const QByteArray& listReply)
 {
-    const QStringList listed = ParseTsplFileList(listReply);
+    const QStringList listed = TsplStoredNames(listReply);
     QStringList missing;
     for (const QString& n : names)
-        if (!listed.contains(n))
+        if (!TsplListHolds(listed, n))
             missing << n;
     return missing;
+}
+
+TTsplListRead ReadTsplStorageList(TDLPort& port, TTsplStorage storage, const std::function<bool()>& stop)
+{
+    TTsplListRead out;
+    port.Discard();
+    out.code = port.Write(TsplListCommand(storage));
+    if (out.code != 0)
+        return out;
+    SleepMs(kTsplListWaitMs);
+    const TListingReply reply =
+        ReadListingReply(ListingLineOf(port, stop), ListingReadFor(TListingEnd::CrLine, port.LineBaud()));
+    out.bytes = reply.bytes;
+    out.code = reply.code;
+    out.stopped = reply.stopped;
+    return out;
+}
+
+TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStringList& names,
+                                 const std::function<bool()>& stop)
+{
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const qint64 lastByte = now();
+    TTsplStoredCheck out;
+    bool over = false;  // no list, a failed line or a stop: no look after this one
+    const auto stopped = [&] { return over || (stop && stop()); };
+    const auto look = [&] {
+        const TTsplListRead list = ReadTsplStorageList(port, storage, stop);
+        out.stopped = list.stopped;
+        out.code = list.code;
+        if (list.stopped || list.code != 0 || list.bytes.isEmpty()) {
+            over = true;
+            return false;
+        }
+        out.listCame = true;
+        const QStringList listed = TsplStoredNames(list.bytes);
+        out.missing.clear();
+        for (int i = 0; i < names.size(); ++i)
+            if (!TsplListHolds(listed, names[i]))
+                out.missing << i;
+        return out.missing.isEmpty();
+    };
+    // between looks: the real time (a printer storing the file needs it), cut short by a stop
+    const auto pause = [&](uint32_t ms) {
+        const qint64 until = now() + ms;
+        while (!stopped() && now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(10, until - now())));
+    };
+    LookUntilListed(look, lastByte, kTsplListLookMs, now, pause, stopped);
+    if (stop && stop())
+        out.stopped = true;
+    return out;
 }
 
 QStringList ParseTsplFileList(const QByteArray& reply)

@@ -8,11 +8,13 @@
 //   print    RUN "NAME" CR LF
 //   delete   KILL "NAME" / KILL F,"NAME" (flash) CR LF; all: NAME = *
 #include "mdlDLStored.h"
+#include "mdlDLThread.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace prt::dl {
 
@@ -34,8 +36,46 @@ QByteArray TsplDownloadPrefix(bool dram);
 // the other). One character per byte, as listings are read.
 inline constexpr int kTsplNameMost = 255;
 QString TsplDownloadFileName(const QByteArray& head);
-// The names of `names` that a list reply (ParseTsplFileList) does not hold, in order.
+// The names of a list reply as the download window compares them: the text up to the
+// list's CR (all of it when none came), split at "," only, one character per byte. A name
+// may hold blanks ("MY FILE.BAS"): the manager's rule (cut at the first blank) would lose
+// every name after it.
+QStringList TsplStoredNames(const QByteArray& listReply);
+// Whether `listed` holds `name`; printers list names in either letter case, so ASCII letters
+// are compared without regard to case (other bytes as they stand: they may be halves of a
+// multi-byte character, which no case rule may pair with another).
+bool TsplListHolds(const QStringList& listed, const QString& name);
+// The names of `names` that a list reply (TsplStoredNames, TsplListHolds) does not hold, in
+// order.
 QStringList TsplNamesNotListed(const QStringList& names, const QByteArray& listReply);
+
+// The storage's list read after a download: what the printer sent back during the transfer
+// is dropped, the list command written, 300 ms, then the reply read whole to its CR (its
+// first byte up to 2 s after the wait, a serial line's line time added; see mdlDLListing.h).
+// `stop` ends the read. bytes: what came (empty when nothing did); code: the failed write's
+// or read's code (0: none failed).
+struct TTsplListRead {
+    QByteArray bytes;
+    int code = 0;
+    bool stopped = false;
+};
+inline constexpr uint32_t kTsplListWaitMs = 300;
+TTsplListRead ReadTsplStorageList(TDLPort& port, TTsplStorage storage, const std::function<bool()>& stop = {});
+
+// Whether the storage holds the files a download sent: the list is read (ReadTsplStorageList)
+// and, while it does not hold every name of `names`, read again (250 ms apart) until
+// kTsplListLookMs after the call (made once the last byte is written) have passed: the
+// 300 ms and the 2 s the list is given. A look that gets no list at all ends the
+// looking (it has waited out its 2 s), and so does a read that fails or `stop`.
+inline constexpr uint32_t kTsplListLookMs = 2300;
+struct TTsplStoredCheck {
+    bool listCame = false;   // some look got a list (the last one that came is compared)
+    QList<int> missing;      // indexes into `names` of the names that list lacks
+    int code = 0;            // a failed write's or read's code
+    bool stopped = false;
+};
+TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStringList& names,
+                                 const std::function<bool()>& stop = {});
 
 // The names of a list reply: nothing for a reply of one byte or none; otherwise the text up
 // to the first byte <= 0x20, split at "," (a trailing "," gives an empty last entry).

@@ -24,11 +24,16 @@
 #include "mdlTsplStorage.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
 
 using namespace prt::dl;
 using namespace prt::sim;
@@ -119,6 +124,146 @@ TEST(TsplStorage, TheStoredNameOfADownloadFile)
     EXPECT_EQ(TsplNamesNotListed({"A.BAS"}, "A.BASX,XA.BAS\r"), QStringList{"A.BAS"}) << "whole names only";
 }
 
+// The list read after a download is compared as the printer lists it: split at "," only up
+// to its CR, so a name with a blank ahead of the new one hides nothing; ASCII letters in
+// either case; whole names; however long the list.
+TEST(TsplStorage, TheListAfterADownloadIsComparedAsThePrinterListsIt)
+{
+    struct Case {
+        const char* what;
+        QByteArray list;
+        QStringList sent;
+        QStringList missing;
+    } cases[] = {
+        {"a name with a blank ahead", "MY FILE.BAS,ONE.BAS\r", {"ONE.BAS"}, {}},
+        {"a name with a blank, itself", "A.BAS,MY FILE.BAS\r", {"MY FILE.BAS"}, {}},
+        {"listed in lower case", "a.bas,one.bas\r", {"ONE.BAS", "A.BAS"}, {}},
+        {"listed in upper case", "A.BAS,LOGO.BMP\r", {"logo.bmp"}, {}},
+        {"mixed case", "Logo.Bmp\r", {"lOGO.bMP"}, {}},
+        {"other bytes as they stand", "\xE4.BMP\r", {QString(QChar(0xC4)) + ".BMP"}, {QString(QChar(0xC4)) + ".BMP"}},
+        {"and matched when the same", "\xC4.bmp\r", {QString(QChar(0xC4)) + ".BMP"}, {}},
+        {"whole names only", "A.BASX,XA.BAS,A.BA\r", {"A.BAS"}, {"A.BAS"}},
+        {"nothing after the CR", "A.BAS\r\nONE.BAS,", {"ONE.BAS", "A.BAS"}, {"ONE.BAS"}},
+        {"a list without its CR", "A.BAS,ONE.BAS", {"ONE.BAS"}, {}},
+        {"the second of two missing", "ONE.BAS\r", {"ONE.BAS", "TWO.BAS"}, {"TWO.BAS"}},
+        {"no list", "", {"ONE.BAS"}, {"ONE.BAS"}},
+        {"an empty list", "\r", {"ONE.BAS"}, {"ONE.BAS"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TsplNamesNotListed(c.sent, c.list), c.missing) << c.what;
+    EXPECT_EQ(TsplStoredNames("MY FILE.BAS,,B.BAS\rC"), QStringList({"MY FILE.BAS", "", "B.BAS"}));
+    // far past any fixed read: 1,000 names ahead (about 13 KB), the new one last
+    QByteArray big;
+    for (int i = 0; i < 1000; ++i)
+        big += "NAME" + QByteArray::number(i).rightJustified(4, '0') + ".BAS,";
+    EXPECT_GT(big.size(), 12000);
+    EXPECT_TRUE(TsplNamesNotListed({"NEW.BAS"}, big + "NEW.BAS\r").isEmpty());
+    EXPECT_EQ(TsplNamesNotListed({"NEW.BAS"}, big + "NEW.BA\r"), QStringList{"NEW.BAS"});
+    // the managers' own list keeps their rule: cut at the first blank
+    EXPECT_EQ(ParseTsplFileList("A.BAS,MY FILE.BAS,ONE.BAS\r"), QStringList({"A.BAS", "MY"}));
+}
+
+namespace {
+
+// The waits of prt::SleepMs, in order, on a port's log beside its other calls.
+std::mutex g_waitsMutex;
+QStringList* g_waitLog = nullptr;
+std::vector<uint32_t> g_waits;
+void RecordSleep(uint32_t ms)
+{
+    std::lock_guard lock(g_waitsMutex);
+    g_waits.push_back(ms);
+    if (g_waitLog)
+        *g_waitLog << "sleep " + QString::number(ms);
+}
+std::vector<uint32_t> RecordedWaits()
+{
+    std::lock_guard lock(g_waitsMutex);
+    return g_waits;
+}
+
+// A port that logs every call and answers each read with the next of its replies.
+class LogPort : public TDLPort {
+public:
+    QStringList log;
+    std::vector<QByteArray> replies;  // one per read; none left: empty reads
+    int baud = 0;
+    int reads = 0;
+    int Write(const QByteArray& bytes) override
+    {
+        log << "write " + QString::fromLatin1(bytes);
+        return 0;
+    }
+    int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override
+    {
+        *count = 0;
+        return 0;
+    }
+    int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
+    {
+        ++reads;
+        log << "read";
+        *count = 0;
+        if (replies.empty())
+            return 0;
+        const QByteArray r = replies.front().left(length);
+        replies.erase(replies.begin());
+        memcpy(buffer, r.constData(), size_t(r.size()));
+        *count = uint32_t(r.size());
+        return 0;
+    }
+    QString GetVal(const QByteArray&) override { return {}; }
+    QString SendTextRead(const QString&, uint32_t) override { return {}; }
+    void Discard() override { log << "discard"; }
+    int LineBaud() const override { return baud; }
+    void ClosePort(Close) override {}
+};
+
+} // namespace
+
+// The list after a download: what came back during the transfer dropped, the list command,
+// the 300 ms, then the reply read to its CR (in pieces as they come); a list that lacks a
+// name is read again, and a stop ends the reads at once.
+TEST(TsplStorage, TheListAfterADownloadIsAskedWaitedForAndReadWhole)
+{
+    LogPort port;
+    port.replies = {"A.BAS,", "ONE", ".BAS\rjunk"};
+    {
+        std::lock_guard lock(g_waitsMutex);
+        g_waits.clear();
+        g_waitLog = &port.log;  // the waits in order among the port's calls
+    }
+    prt::SetSleepHook(&RecordSleep);
+    const TTsplListRead read = ReadTsplStorageList(port, TTsplStorage::Dram);
+    {
+        std::lock_guard lock(g_waitsMutex);
+        g_waitLog = nullptr;
+    }
+    EXPECT_EQ(read.bytes, "A.BAS,ONE.BAS\r");
+    EXPECT_EQ(read.code, 0);
+    EXPECT_EQ(port.log, QStringList({"discard", "write ZZZFILES N\r\n", "sleep 300", "read", "read", "read"}));
+    EXPECT_EQ(RecordedWaits(), std::vector<uint32_t>{300});
+
+    // a list that lacks the name is looked at again, and the one that names it ends the looks
+    LogPort again;
+    again.replies = {"A.BAS\r", "A.BAS,ONE.BAS\r"};
+    const TTsplStoredCheck found = CheckTsplStored(again, TTsplStorage::Flash, {"ONE.BAS"});
+    EXPECT_TRUE(found.listCame);
+    EXPECT_TRUE(found.missing.isEmpty());
+    EXPECT_EQ(again.log.count("write ZZZFILES F\r\n"), 2);
+
+    // a stop ends the read of a list that does not come, and no look follows
+    LogPort silent;
+    std::atomic<int> asked{0};
+    const TTsplStoredCheck stopped =
+        CheckTsplStored(silent, TTsplStorage::Flash, {"ONE.BAS"}, [&] { return ++asked > 3; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.listCame);
+    EXPECT_LE(silent.reads, 3) << "the read waits no longer once stopped";
+    EXPECT_EQ(silent.log.count("write ZZZFILES F\r\n"), 1);
+    prt::SetSleepHook(nullptr);
+}
+
 namespace {
 
 void NoSleep(uint32_t) {}
@@ -164,6 +309,28 @@ protected:
     {
         return ReplaceFirst(ReplaceFirst(T("FormTempletManage_lblSpaceInfo"), "{0}", QString::number(freeKb)), "{1}",
                             QString::number(usedKb));
+    }
+
+    // A fresh download window sends `paths` to the chosen storage and ends.
+    void Download(const QStringList& paths, bool dram = false)
+    {
+        T_frmDownloadFile_TSPL w;
+        w.SetStorageDram(dram);
+        w.show();
+        for (const QString& path : paths) {
+            nextFile = path;
+            w.btnAddClick();
+        }
+        w.btnDownloadClick();
+        w.WaitForSender();
+        TsplClosePort();
+    }
+    // A download file for the name: the rest of the DOWNLOAD command.
+    QString CommandFile(const char* file, const QByteArray& name)
+    {
+        const QString path = prog.Root() + file;
+        prt::test::WriteTestFile(path, "\"" + name + "\",3,abc");
+        return path;
     }
 
     mainwin::TempProgram prog;
@@ -348,7 +515,9 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
     prt::test::WriteTestFile(big, "\"BIG.BAS\",30000," + QByteArray(30000, 'b'));
     const QString notListed = ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}", "\r\nBIG.BAS (" + big + ")");
     const QString writeFailed = T("_Err_WriteData");
+    const QString noList = ReplaceFirst(T("FormDownloadFile_TSPL_NoList"), "{0}", "\r\nBIG.BAS (" + big + ")");
     ASSERT_FALSE(T("FormDownloadFile_TSPL_NotListed").isEmpty());
+    ASSERT_FALSE(T("FormDownloadFile_TSPL_NoList").isEmpty());
     int com = 10;
     for (const bool serial : {false, true}) {
         for (const SimHalfWayFault& fault : SimHalfWayFaults(15000)) {
@@ -375,12 +544,13 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
             printer.setFaults({});
             ASSERT_EQ(boxes.calls().size(), 1u);
             const prt::MsgBoxCall box = boxes.calls()[0];
-            EXPECT_TRUE(box.text == notListed || box.text == writeFailed) << box.text.toStdString();
-            EXPECT_EQ(box.flags & prt::MB_ICONERROR_, prt::MB_ICONERROR_);
+            EXPECT_TRUE(box.text == notListed || box.text == noList || box.text == writeFailed)
+                << box.text.toStdString();
+            EXPECT_EQ(prt::MsgBoxIconOf(box.flags), prt::MsgBoxIcon::Error);
             if (fault.faults.storesNothing) {
                 EXPECT_EQ(box.text, notListed) << "every byte went out";
             }
-            const QByteArray shown = box.text.section(QLatin1Char(':'), 0, 0).toUtf8();
+            const QByteArray shown = box.text.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('\r'), 0, 0).toUtf8();
             std::printf("[ TSPL storage ] %s, %s: %s\n", serial ? "serial" : "network", fault.what, shown.constData());
             const SimFirmwareState s = SimFirmware(printer);
             ASSERT_EQ(s.tsplFlash.size(), 1u) << "nothing stored";
@@ -420,15 +590,192 @@ TEST_F(StorageWin, FilesWithoutAQuotedNameAreSentNotConfirmed)
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.texts()[0], ReplaceFirst(T("FormDownloadFile_TSPL_Unchecked"), "{0}", "\r\n" + bare));
     EXPECT_EQ(boxes.calls()[0].caption, T("_MSG_Title_Warn"));
-    EXPECT_EQ(boxes.calls()[0].flags & prt::MB_ICONERROR_, 0u);
+    EXPECT_EQ(prt::MsgBoxIconOf(boxes.calls()[0].flags), prt::MsgBoxIcon::Warning) << "the warning's own icon";
     EXPECT_TRUE(printer.received().contains("ZZZFILES N\r\n")) << "the DRAM list is read";
     // the named file missing from the list: it is named, the unchecked one is not
     boxes.clear();
-    SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplDram.clear(); });
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplDram = {{"R.BAS", "r"}}; });
     printer.setFaults([] { SimFaults f; f.storesNothing = true; return f; }());
     w.btnDownloadClick();
     w.WaitForSender();
     printer.setFaults({});
     EXPECT_EQ(boxes.texts(),
               QStringList{ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}", "\r\nONE.BAS (" + named + ")")});
+}
+
+namespace {
+
+// Names stored ahead of a download: "NAME0000.BAS" ... (13 bytes a name in the list).
+std::vector<std::pair<QByteArray, QByteArray>> StoredAhead(int count)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> files;
+    for (int i = 0; i < count; ++i)
+        files.emplace_back("NAME" + QByteArray::number(i).rightJustified(4, '0') + ".BAS", QByteArray(1, 'x'));
+    return files;
+}
+
+} // namespace
+
+// A good download is told good over the network and a 9600-baud line that carries the bytes
+// at its rate, whatever the list holds ahead of the new name, however late the printer
+// answers and in whichever letter case it lists names; each cell with the window's real
+// waits. 1,000 names at 9600 baud (about 13 s a list) only with PRT_SLOW_MATRIX=1.
+TEST_F(StorageWin, AGoodDownloadIsConfirmedOverEachLineHoweverLongTheList)
+{
+    using Case = SimListingShape::Case;
+    struct Cell {
+        const char* what;
+        bool serial;
+        int ahead;        // names stored ahead of the new one
+        int delayMs;      // the list answered this late
+        Case names;
+        QByteArray sent;  // the stored name in the file
+        bool myFile;      // "MY FILE.BAS" stored first
+        int staleBytes;   // bytes the printer sends back during the transfer
+        bool slow;
+    } cells[] = {
+        {"network, 0 names ahead", false, 0, 0, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"network, 50 names ahead", false, 50, 0, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"network, 200 names ahead", false, 200, 0, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"network, 1000 names ahead", false, 1000, 0, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"network, 200 names, 150 ms late", false, 200, 150, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"network, 200 names, 1.5 s late", false, 200, 1500, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"network, 1000 names, 1.5 s late", false, 1000, 1500, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"network, listed in lower case", false, 50, 0, Case::Lower, "NEW.BAS", false, 0, false},
+        {"network, listed in upper case", false, 50, 0, Case::Upper, "new.bas", false, 0, false},
+        {"network, MY FILE.BAS ahead", false, 50, 0, Case::AsStored, "NEW.BAS", true, 0, false},
+        {"network, 768 bytes sent back", false, 50, 0, Case::AsStored, "NEW.BAS", false, 768, false},
+        {"9600 baud, 0 names ahead", true, 0, 0, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"9600 baud, 50 names ahead", true, 50, 0, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"9600 baud, 200 names ahead", true, 200, 0, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"9600 baud, 50 names, 150 ms late", true, 50, 150, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"9600 baud, 50 names, 1.5 s late", true, 50, 1500, Case::AsStored, "NEW.BAS", false, 0, false},
+        {"9600 baud, listed in lower case, MY FILE.BAS ahead", true, 50, 0, Case::Lower, "NEW.BAS", true, 0, false},
+        {"9600 baud, 1000 names ahead", true, 1000, 0, Case::AsStored, "NEW.BAS", false, 0, true},
+        {"9600 baud, 200 names, 150 ms late", true, 200, 150, Case::AsStored, "NEW.BAS", false, 0, true},
+        {"9600 baud, 200 names, 1.5 s late", true, 200, 1500, Case::AsStored, "NEW.BAS", false, 0, true},
+        {"9600 baud, 1000 names, 1.5 s late", true, 1000, 1500, Case::AsStored, "NEW.BAS", false, 0, true},
+    };
+    const bool slow = qEnvironmentVariable("PRT_SLOW_MATRIX") == QLatin1String("1");
+    prt::SetSleepHook(nullptr);  // the window's own waits
+    int com = 40;
+    for (const Cell& c : cells) {
+        if (c.slow && !slow)
+            continue;
+        SCOPED_TRACE(c.what);
+        SimEditFirmware(printer, [&](SimFirmwareState& s) {
+            s.tsplFlash = StoredAhead(c.ahead);
+            if (c.myFile)
+                s.tsplFlash.insert(s.tsplFlash.begin(), {"MY FILE.BAS", "x"});
+        });
+        printer.setListingShape({c.delayMs, 0, c.names});
+        printer.noteConnection();
+        SimTestLine line(printer, c.serial, server->portString(), ++com, c.serial ? 9600 : 115200);
+        ASSERT_TRUE(line.ok());
+        line.paceAtBaud();
+        SetCurrentPortString(line.portString());
+        if (c.staleBytes > 0)
+            printer.pushUnsolicited(QByteArray(c.staleBytes - 1, 'S') + "\r");
+        const QString file = CommandFile("new.cmd", c.sent);
+        boxes.clear();
+        QElapsedTimer took;
+        took.start();
+        Download({file});
+        const qint64 ms = took.elapsed();
+        line.stop();
+        printer.setListingShape({});
+        EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        const SimFirmwareState s = SimFirmware(printer);
+        ASSERT_FALSE(s.tsplFlash.empty());
+        EXPECT_EQ(s.tsplFlash.back().first, c.sent) << "stored last";
+        EXPECT_EQ(s.tsplFlash.size(), size_t(c.ahead + (c.myFile ? 2 : 1)));
+        std::printf("[ TSPL storage matrix ] %s: %s (%lld ms)\n", c.what,
+                    boxes.texts().value(0).toUtf8().constData(), static_cast<long long>(ms));
+    }
+}
+
+// The list's first byte may come up to 2 s after the 300 ms: a list 800 ms or 1.5 s late is
+// read; one 2.5 s late is not, and the window says no list came (not that the printer did
+// not store the file).
+TEST_F(StorageWin, AListUpTo2sLateIsRead)
+{
+    const QString file = CommandFile("one.cmd", "ONE.BAS");
+    const QString noList = ReplaceFirst(T("FormDownloadFile_TSPL_NoList"), "{0}", "\r\nONE.BAS (" + file + ")");
+    struct Case {
+        int delayMs;
+        QString box;
+    } cases[] = {
+        {800, T("_DownloadSuccess")},
+        {1500, T("_DownloadSuccess")},
+        {2500, noList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplFlash.clear(); });
+        printer.setListingShape({c.delayMs, 0, SimListingShape::Case::AsStored});
+        boxes.clear();
+        Download({file});
+        printer.setListingShape({});
+        EXPECT_EQ(boxes.texts(), QStringList{c.box});
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(SimFirmware(printer).tsplFlash.size(), 1u) << "stored each time";
+    }
+}
+
+// The list command goes out, then the 300 ms, then the read (the waits recorded, none slept).
+TEST_F(StorageWin, TheListIsRead300msAfterItsCommand)
+{
+    {
+        std::lock_guard lock(g_waitsMutex);
+        g_waits.clear();
+    }
+    prt::SetSleepHook(&RecordSleep);
+    Download({CommandFile("one.cmd", "ONE.BAS")});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    EXPECT_EQ(RecordedWaits(), std::vector<uint32_t>{300});
+}
+
+// The longest quoted name a file may start with (255 bytes) is found in the list, not left
+// unchecked.
+TEST_F(StorageWin, TheLongestQuotedNameIsConfirmed)
+{
+    const QByteArray name(255, 'N');
+    Download({CommandFile("long.cmd", name)});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    EXPECT_EQ(SimFirmware(printer).tsplFlash.back().first, name);
+}
+
+// A list that lacks one of several files names that file and its path: here the second of
+// two named files, behind one without a name.
+TEST_F(StorageWin, TheFailureNamesTheFileTheListLacks)
+{
+    const QString bare = prog.Root() + "bare.cmd";
+    prt::test::WriteTestFile(bare, "BARE.BAS,3,abc\r\n");
+    const QString one = CommandFile("one.cmd", "ONE.BAS");
+    const QString two = CommandFile("two.cmd", "TWO.BAS");
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.listReply = "A.BAS,ONE.BAS\r"; });
+    Download({bare, one, two});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}", "\r\nTWO.BAS (" + two + ")")});
+}
+
+// No list at all after the download: the window says it cannot tell, in its own words (in
+// both languages), not that the printer did not store the files.
+TEST_F(StorageWin, NoListAtAllIsToldAsSuch)
+{
+    const QString one = CommandFile("one.cmd", "ONE.BAS");
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.tsplFlash.clear(); });
+    printer.setFaults([] { SimFaults f; f.storesNothing = true; return f; }());  // an empty storage lists nothing
+    Download({one});
+    printer.setFaults({});
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], ReplaceFirst(T("FormDownloadFile_TSPL_NoList"), "{0}", "\r\nONE.BAS (" + one + ")"));
+    EXPECT_NE(T("FormDownloadFile_TSPL_NoList"), T("FormDownloadFile_TSPL_NotListed"));
+    EXPECT_EQ(prt::MsgBoxIconOf(boxes.calls()[0].flags), prt::MsgBoxIcon::Error);
+    const QString english = T("FormDownloadFile_TSPL_NoList");
+    PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("2052"));
+    const QString chinese = T("FormDownloadFile_TSPL_NoList");
+    EXPECT_FALSE(chinese.isEmpty());
+    EXPECT_NE(chinese, english);
+    EXPECT_TRUE(chinese.contains("{0}"));
 }

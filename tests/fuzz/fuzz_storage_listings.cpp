@@ -4,6 +4,8 @@
 // has pieces, never an empty name where the window would show a row, and a capacity is
 // never negative. A font listing gives each name as the printer lists it: the listing of a
 // name gives that name whole, and it confirms the font sent under it in any letter case.
+// The TSPL storage list after a download splits at "," only and finds a name in any ASCII
+// letter case, never by any other likeness.
 #include "FuzzSupport.h"
 #include "mdlDLStored.h"
 #include "mdlFontCommands.h"
@@ -83,6 +85,31 @@ bool IsDigitsAndSeparators(const QString& t)
         if (!c.isDigit() && c != QLatin1Char(',') && c != QLatin1Char('.') && !c.isSpace() &&
             c != QChar(0x00A0) && c != QChar(0x202F) && c != QLatin1Char('\''))
             return false;
+    return true;
+}
+
+// ASCII letters in the other case; every other byte as it stands.
+QByteArray SwapAsciiCase(QByteArray b)
+{
+    for (char& c : b) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return b;
+}
+
+bool SameButAsciiCase(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char x = a[i], y = b[i];
+        const bool letter = (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z');
+        if (x != y && !(letter && (x ^ 0x20) == y))
+            return false;
+    }
     return true;
 }
 
@@ -252,8 +279,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     FUZZ_CHECK(c.unicode() > 0x20 && c.unicode() < 0x100 && c != QLatin1Char(','));
                 FUZZ_CHECK(TsplNamesNotListed({name}, name.toLatin1() + ",X\r").isEmpty());
                 FUZZ_CHECK(TsplNamesNotListed({name}, QByteArray()) == QStringList{name});
+                // listed in the other letter case, behind a name with a blank: still found;
+                // a longer or shorter name is another file
+                const QByteArray other = SwapAsciiCase(name.toLatin1());
+                FUZZ_CHECK(TsplNamesNotListed({name}, "MY FILE.BAS," + other + "\r").isEmpty());
+                FUZZ_CHECK(TsplNamesNotListed({name}, name.toLatin1() + "X\r") == QStringList{name});
+                FUZZ_CHECK(TsplNamesNotListed({name}, name.toLatin1().chopped(1) + "\r") == QStringList{name});
             }
             FUZZ_CHECK(TsplNamesNotListed({QStringLiteral("A")}, bytes).size() <= 1);
+            // the list after a download: the pieces of its text up to the CR, split at ","
+            // only, that give the text back; each listed name is found in any letter case, and
+            // a name is only ever found as one equal to a listed one but for ASCII case
+            const qsizetype cr = bytes.indexOf('\r');
+            const QByteArray head = cr < 0 ? bytes : bytes.left(cr);
+            const QStringList stored = TsplStoredNames(bytes);
+            FUZZ_CHECK(stored.isEmpty() == head.isEmpty());
+            if (!stored.isEmpty()) {
+                FUZZ_CHECK(stored.size() == head.count(',') + 1);
+                FUZZ_CHECK(stored.join(QLatin1Char(',')).toLatin1() == head);
+            }
+            for (const QString& n : stored) {
+                if (n.isEmpty())
+                    continue;
+                FUZZ_CHECK(TsplListHolds(stored, n));
+                FUZZ_CHECK(TsplNamesNotListed({n}, SwapAsciiCase(n.toLatin1()) + "\r").isEmpty());
+            }
+            if (size > 2) {
+                // the first byte of the rest as a name sent: found only as an ASCII-case twin
+                const QString sent = QString::fromLatin1(head.left(qsizetype(data[1] % 8) + 1));
+                if (TsplListHolds(stored, sent)) {
+                    bool twin = false;
+                    for (const QString& n : stored)
+                        twin = twin || SameButAsciiCase(n.toLatin1(), sent.toLatin1());
+                    FUZZ_CHECK(twin);
+                }
+            }
             break;
         }
         const QStringList names = ParseTsplFileList(bytes);
