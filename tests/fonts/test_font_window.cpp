@@ -189,6 +189,24 @@ protected:
         SetCurrentPortString(portString);
         Direct(l.ppl == std::string("dpl") ? GetModelName_D45() : GetModelName_V64(), l.ppl, l.protocol);
     }
+    // The network, or a serial line carrying 9600 baud as COM<com> (the link's own short waits
+    // are real there: its replies take their time), with a printer of that language on it.
+    std::unique_ptr<SimTestLine> LineAt9600(const DirectLang& l, bool serial, int com)
+    {
+        printer.noteConnection();
+        auto line = std::make_unique<SimTestLine>(printer, serial, server->portString(), com, 9600);
+        line->paceAtBaud();
+        if (serial)
+            prt::SetSleepHook(nullptr);
+        DirectOn(l, line->portString());
+        return line;
+    }
+    void EndLine(SimTestLine& line)
+    {
+        prt::SetSleepHook(&NoSleep);
+        line.stop();
+        TsplDestroyGlobalPrinter();
+    }
     static QString T(const char* key) { return prt::LangText(QLatin1String(key)); }
     void Save(QWidget* w, const QString& name)
     {
@@ -794,14 +812,8 @@ TEST_F(FontWin, ADirectFontIsConfirmedByItsWholeListing)
             // one window on one line for the language's cells: the font sent again each time
             SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
             printer.setListingShape({});
-            printer.noteConnection();
-            SimTestLine line(printer, serial, server->portString(), ++com, 9600);
-            ASSERT_TRUE(line.ok());
-            line.paceAtBaud();
-            // the link's own short waits are real on the slow line: its replies take their time
-            if (serial)
-                prt::SetSleepHook(nullptr);
-            DirectOn(l, line.portString());
+            const std::unique_ptr<SimTestLine> line = LineAt9600(l, serial, ++com);
+            ASSERT_TRUE(line->ok());
             TfrmDLF f;
             Show(f, File(l.file, font));
             for (const ListingCell& c : cells) {
@@ -835,9 +847,7 @@ TEST_F(FontWin, ADirectFontIsConfirmedByItsWholeListing)
                 }
             }
             f.close();
-            prt::SetSleepHook(&NoSleep);
-            line.stop();
-            TsplDestroyGlobalPrinter();
+            EndLine(*line);
         }
     }
 }
@@ -894,13 +904,8 @@ TEST_F(FontWin, BytesSentBackDuringTheTransferAreNotTheListing)
         for (const DirectLang& l : kDirectLangs) {
             SCOPED_TRACE(std::string(serial ? "9600 baud, " : "network, ") + l.ppl);
             SimEditDownload(printer, [&](SimDownloadState& s) { s.files = OtherFonts(l.ppl, 3); });
-            printer.noteConnection();
-            SimTestLine line(printer, serial, server->portString(), ++com, 9600);
-            ASSERT_TRUE(line.ok());
-            line.paceAtBaud();
-            if (serial)
-                prt::SetSleepHook(nullptr);
-            DirectOn(l, line.portString());
+            const std::unique_ptr<SimTestLine> line = LineAt9600(l, serial, ++com);
+            ASSERT_TRUE(line->ok());
             boxes.clear();
             {
                 TfrmDLF f;
@@ -914,9 +919,7 @@ TEST_F(FontWin, BytesSentBackDuringTheTransferAreNotTheListing)
                 EXPECT_EQ(listed.value(3), l.listed);
                 f.close();
             }
-            prt::SetSleepHook(&NoSleep);
-            line.stop();
-            TsplDestroyGlobalPrinter();
+            EndLine(*line);
         }
     }
 }
