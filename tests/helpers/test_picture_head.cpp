@@ -290,7 +290,7 @@ TEST(PictureHead, RunLengthDataMayFillTheLastRowOutToItsPadding)
         bool overrun, everyPixelWritten;
     };
     const Case cases[] = {
-        // 5 x 2 (rows of 8 in the reader's image)
+        // most 5 x 2: rows of 8 in the reader's image
         {"the padding as a run of its own", 5, 2, 8,
          Hex("0501 0300 0000 0101 0100 0301 0300 0000 0001"), false, true},
         {"the padding within the last run", 5, 2, 8, Hex("0800 0000 0100 0101 0600 0000 0001"), false, true},
