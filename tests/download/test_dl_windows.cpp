@@ -71,6 +71,15 @@ void NoSleep(uint32_t ms)
         QThread::msleep(std::min<uint32_t>(ms, 10));
 }
 
+// A TSPL template of TEXT lines, at least `bytes` long.
+QByteArray TsplTextForm(int bytes)
+{
+    QByteArray form;
+    while (form.size() < bytes)
+        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    return form;
+}
+
 // The simulator reads on its own thread: wait (briefly) until it has seen something.
 using prt::test::WaitFor;
 
@@ -1256,9 +1265,7 @@ TEST_F(DlWin, DirectDownloadsSendTheSameBytesAndWaitsFromTheSender)
     // the file went out in slices. A template of 1200 bytes spans three slices.
     prog.SetOemCo("Label_Channel");
     const QByteArray space = "\x1B\x1C& V1 getval \"use_capacity\"\r\n\x1B\x1C& V1 getval \"remain_capacity\"\r\n";
-    QByteArray form;
-    while (form.size() < 1200)
-        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    const QByteArray form = TsplTextForm(1200);
     const QByteArray dpi = "\x1B\x1C& V1 getval \"dpi\"\r\n";
     const QByteArray bmp = Hex("42 4D 44 00 00 00 00 00 00 00 3E 00 00 00 28 00 00 00 09 00 00 00 03 00 00 00 01 00 01 00"
                                " 00 00 00 00 06 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
@@ -1358,9 +1365,7 @@ TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutEndsTheDownloadAsDone)
 TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
 {
     prog.SetOemCo("Label_Channel");
-    QByteArray form;
-    while (form.size() < 30000)
-        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    const QByteArray form = TsplTextForm(30000);
     const QString formFile = File("form.prn", form);
     const QString autoFile = File("auto.prn", form);
     const QString picture = Picture("big.png", 800, 300);  // 100 x 300 bytes
@@ -1553,9 +1558,7 @@ void DlWin::RunDirectCase(const DirectPath& p, int others, bool serial, const Si
 TEST_F(DlWin, GoodDirectDownloadsAreConfirmedWhateverTheirListingLooksLike)
 {
     prog.SetOemCo("Label_Channel");
-    QByteArray form;
-    while (form.size() < 200)
-        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    const QByteArray form = TsplTextForm(200);
     const QString formFile = File("form.prn", form);
     const QString autoFile = File("auto.prn", form);
     const QString picture = Picture("logo.png", 40, 16);
@@ -1719,9 +1722,7 @@ TEST_F(DlWin, ADirectSliceThatCannotBeWrittenFailsTheDownload)
     prog.SetOemCo("Label_Channel");
     Select(GetModelName_V64());
     SimSetValue(printer, "ppl", "tsc");
-    QByteArray form;
-    while (form.size() < 6000)
-        form += "TEXT 10,10,\"3\",0,1,1,\"" + QByteArray::number(form.size()) + "\"\r\n";
+    const QByteArray form = TsplTextForm(6000);
     TfrmDLFile f;
     f.show();
     f.cmbFileType->setCurrentIndex(1);
