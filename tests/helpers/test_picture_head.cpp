@@ -257,7 +257,7 @@ namespace {
 // white, with the given pixel data.
 QByteArray RunLengthBmp(int width, int height, int bits, const QByteArray& data)
 {
-    const auto le = [](uint32_t v, int n) {
+    const auto le = [](uint64_t v, int n) {
         QByteArray b;
         for (int i = 0; i < n; ++i)
             b += char((v >> (8 * i)) & 0xFF);
