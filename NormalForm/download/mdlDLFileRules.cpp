@@ -12,7 +12,6 @@
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <chrono>
 
 namespace prt::dl {
 
@@ -255,11 +254,7 @@ TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm
         // is given to list the file has passed: a cancel ends the wait early and leaves one
         // look at the listing (no more), and when that does not name the file the window
         // says it was sent and may be stored.
-        const auto now = [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        };
+        const std::function<qint64()> now = ListingNowMs;
         const qint64 lastByte = now();
         // no more looks after a cancel, or once the printer sent no listing at all (a line
         // that failed, a printer that is gone): only a listing without the name is asked again
@@ -303,12 +298,8 @@ TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm
                 || confirm.listing == TDLDirectListing::KeyValueAutoTemplates))
             sender.Report(QLatin1String(kDirectAutoformSwitch), port.GetVal(KEY_autoform_switch));
         // the space, as the window reads it
-        if (answered && !confirm.usedKey.isEmpty() && !confirm.remainKey.isEmpty()) {
-            const QString used = port.GetVal(confirm.usedKey);
-            const QString remaining = used.isEmpty() ? QString() : port.GetVal(confirm.remainKey);
-            if (!remaining.isEmpty())
-                emit sender.spaceRead(used, remaining);
-        }
+        if (answered)
+            sender.ReadSpace(port, confirm.usedKey, confirm.remainKey);
         if (!named && answered)
             sender.Report(QLatin1String(kDirectNotListed), confirm.storedName);
         return named;

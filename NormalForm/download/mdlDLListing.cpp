@@ -128,14 +128,17 @@ TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how
     }
 }
 
+qint64 ListingNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop)
 {
     TListingLine line;
     line.read = [&port](uint8_t* buffer, uint32_t length, uint32_t* count) { return port.Read(buffer, length, count); };
-    line.nowMs = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
+    line.nowMs = ListingNowMs;
     line.pause = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     line.stop = std::move(stop);
     return line;

@@ -74,6 +74,9 @@ struct TListingReply {
 };
 TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how);
 
+// The steady clock in ms: what the reader and the looks after a download are timed by.
+qint64 ListingNowMs();
+
 // The line of a transfer's port: its Read, the steady clock, a short sleep.
 TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop = {});
 

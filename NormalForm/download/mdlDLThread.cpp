@@ -158,6 +158,18 @@ void TDLThread::Sleep(uint32_t ms, bool interruptible)
     waitCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return cancel_.load() != 0; });
 }
 
+void TDLThread::ReadSpace(TDLPort& port, const QByteArray& usedKey, const QByteArray& remainKey)
+{
+    if (usedKey.isEmpty() || remainKey.isEmpty())
+        return;
+    const QString used = port.GetVal(usedKey);
+    if (used.isEmpty())
+        return;
+    const QString remaining = port.GetVal(remainKey);
+    if (!remaining.isEmpty())
+        emit spaceRead(used, remaining);
+}
+
 void TDLThread::run()
 {
     const TDLResult result = Transfer();
@@ -248,14 +260,7 @@ TDLResult TDLThread::Transfer()
         }
         emit listed(QString::fromLatin1(o.listKey), reply);
     }
-    if (!o.usedKey.isEmpty() && !o.remainKey.isEmpty()) {
-        const QString used = port.GetVal(o.usedKey);
-        if (!used.isEmpty()) {
-            const QString remaining = port.GetVal(o.remainKey);
-            if (!remaining.isEmpty())
-                emit spaceRead(used, remaining);
-        }
-    }
+    ReadSpace(port, o.usedKey, o.remainKey);
     if (o.afterTransfer && !o.afterTransfer(*this, port))
         return fail(TDLResult::AfterStepFailed, o.closeOnFailure);
     port.ClosePort(o.closeOnSuccess);

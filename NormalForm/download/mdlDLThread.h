@@ -170,6 +170,9 @@ public:
     void Report(const QString& what, const QVariant& data);
     // Waits ms (the options' sleeper when set); an interruptible wait ends early on Cancel.
     void Sleep(uint32_t ms, bool interruptible = false);
+    // The space: getval of the used key, then (when it answered) of the remaining key;
+    // spaceRead when both answered. Nothing for an empty key.
+    void ReadSpace(TDLPort& port, const QByteArray& usedKey, const QByteArray& remainKey);
 
 signals:
     void progress(int index, int count);

@@ -3,7 +3,6 @@
 #include "PrinterCMD.h"
 #include "mdlDLStored.h"
 
-#include <chrono>
 
 namespace fontcmd {
 
@@ -273,11 +272,7 @@ prt::dl::TDLOptions FontDirectOptions(const TFontDirectConfirm& confirm)
     o.packetSize = kDirectSliceSize;
     o.waitAfterLastMs = 0;
     o.afterTransfer = [confirm](TDLThread& sender, TDLPort& port) {
-        const std::function<qint64()> now = confirm.nowMs ? confirm.nowMs : [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        };
+        const std::function<qint64()> now = confirm.nowMs ? confirm.nowMs : ListingNowMs;
         const QString& lang = confirm.language;
         // Every byte went out. No failure is told before the printer's time has passed: a
         // cancel ends the wait and the looks early, and the window then says the font was
@@ -320,12 +315,7 @@ prt::dl::TDLOptions FontDirectOptions(const TFontDirectConfirm& confirm)
                               FontShownName(lang, confirm.storedName, confirm.fontId));
             return false;
         }
-        if (!confirm.usedKey.isEmpty() && !confirm.remainKey.isEmpty()) {
-            const QString used = port.GetVal(confirm.usedKey);
-            const QString remaining = used.isEmpty() ? QString() : port.GetVal(confirm.remainKey);
-            if (!remaining.isEmpty())
-                emit sender.spaceRead(used, remaining);
-        }
+        sender.ReadSpace(port, confirm.usedKey, confirm.remainKey);
         return true;
     };
     return o;

@@ -125,10 +125,7 @@ TTsplListRead ReadTsplStorageList(TDLPort& port, TTsplStorage storage, const std
 TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStringList& names,
                                  const std::function<bool()>& stop)
 {
-    const auto now = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
+    const auto now = ListingNowMs;
     const qint64 lastByte = now();
     TTsplStoredCheck out;
     bool over = false;  // no list, a failed line or a stop: no look after this one

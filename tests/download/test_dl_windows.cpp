@@ -161,6 +161,15 @@ protected:
     }
     void RunDirectCase(const DirectPath& p, int others, bool serial, const SimListingShape& shape, int stale,
                        int line);
+    // The file type, then the file through the window's file dialog.
+    template <typename Window>
+    void ChooseFile(Window& f, int type, const QString& file)
+    {
+        f.cmbFileType->setCurrentIndex(type);
+        f.cmbFileTypeChange();
+        nextFile = file;
+        f.Button7Click();
+    }
     QString File(const QString& name, const QByteArray& bytes)
     {
         const QString path = prog.Root() + name;
@@ -1303,10 +1312,7 @@ TEST_F(DlWin, DirectDownloadsSendTheSameBytesAndWaitsFromTheSender)
         SimSetValue(printer, "ppl", c.ppl);
         TfrmDLFile f;
         f.show();
-        f.cmbFileType->setCurrentIndex(c.type);
-        f.cmbFileTypeChange();
-        nextFile = c.file;
-        f.Button7Click();
+        ChooseFile(f, c.type, c.file);
         boxes.clear();
         printer.clearReceived();
         {
@@ -1338,10 +1344,7 @@ TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutEndsTheDownloadAsDone)
     SimSetValue(printer, "ppl", "tsc");
     TfrmDLFile f;
     f.show();
-    f.cmbFileType->setCurrentIndex(1);
-    f.cmbFileTypeChange();
-    nextFile = File("form.prn", "SIZE 40 mm,30 mm\r\n");
-    f.Button7Click();
+    ChooseFile(f, 1, File("form.prn", "SIZE 40 mm,30 mm\r\n"));
     boxes.clear();
     printer.clearReceived();
     prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
@@ -1412,10 +1415,7 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
                 {
                     TfrmDLFile f;
                     f.show();
-                    f.cmbFileType->setCurrentIndex(p.type);
-                    f.cmbFileTypeChange();
-                    nextFile = p.file;
-                    f.Button7Click();
+                    ChooseFile(f, p.type, p.file);
                     boxes.clear();
                     SimFaults sf;
                     switch (fault) {
@@ -1514,10 +1514,7 @@ void DlWin::RunDirectCase(const DirectPath& p, int others, bool serial, const Si
     {
         TfrmDLFile f;
         f.show();
-        f.cmbFileType->setCurrentIndex(p.type);
-        f.cmbFileTypeChange();
-        nextFile = p.file;
-        f.Button7Click();
+        ChooseFile(f, p.type, p.file);
         boxes.clear();
         printer.setListingShape(shape);
         bool pushed = false;
@@ -1663,10 +1660,7 @@ TEST_F(DlWin, AFileListedLateIsLookedForAgainAndACancelAfterTheLastByteClaimsNoF
         });
         TfrmDLFile f;
         f.show();
-        f.cmbFileType->setCurrentIndex(c.type);
-        f.cmbFileTypeChange();
-        nextFile = c.type == 0 ? Picture("late.png", 16, 8) : File("late.prn", "SIZE 40 mm,30 mm\r\n");
-        f.Button7Click();
+        ChooseFile(f, c.type, c.type == 0 ? Picture("late.png", 16, 8) : File("late.prn", "SIZE 40 mm,30 mm\r\n"));
         boxes.clear();
         prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
             if (ms == 2000 && c.cancel)
@@ -1725,10 +1719,7 @@ TEST_F(DlWin, ADirectSliceThatCannotBeWrittenFailsTheDownload)
     const QByteArray form = TsplTextForm(6000);
     TfrmDLFile f;
     f.show();
-    f.cmbFileType->setCurrentIndex(1);
-    f.cmbFileTypeChange();
-    nextFile = File("form.prn", form);
-    f.Button7Click();
+    ChooseFile(f, 1, File("form.prn", form));
     auto line = std::make_shared<FailingLine>();
     f.Sender().SetPort(line);
     boxes.clear();
@@ -1768,10 +1759,7 @@ TEST_F(DlWin, ADoubleClickOnDownloadDoesNotCancelIt)
             SimSetValue(printer, "ppl", c.ppl);
             TfrmDLFile f;
             f.show();
-            f.cmbFileType->setCurrentIndex(c.type);
-            f.cmbFileTypeChange();
-            nextFile = c.file;
-            f.Button7Click();
+            ChooseFile(f, c.type, c.file);
             boxes.clear();
             prt::test::MouseClickAt(f.btnDLFile, 1000);
             ASSERT_TRUE(f.IsRunning());
@@ -1960,10 +1948,7 @@ TEST_F(DlWin, PacketDownloadsReportAPrinterLostHalfWay)
         return [this, type, file] {
             TfrmDLFile f;
             f.show();
-            f.cmbFileType->setCurrentIndex(type);
-            f.cmbFileTypeChange();
-            nextFile = file;
-            f.Button7Click();
+            ChooseFile(f, type, file);
             boxes.clear();
             ArmFault();
             f.btnDLFileClick();
