@@ -308,6 +308,16 @@ TEST(PictureHead, RunLengthDataMayFillTheLastRowOutToItsPadding)
         {"pixels as they stand past the padding", 5, 2, 8,
          Hex("0501 0300 0000 0003 01010100 0006 010101010101 0000"), true, false},
         {"RLE4 past the padding", 5, 2, 4, Hex("0610 0000 0901 0000"), true, false},
+        // RLE4 pixels as they stand take half a byte each, padded to whole bytes: what
+        // follows three of them in the padding is read after their two bytes
+        {"RLE4 pixels in the padding, then a run past it", 5, 2, 4, Hex("0510 0000 0510 0003 1230 0111"), true,
+         false},
+        {"RLE4 pixels in the padding, then an end of line", 5, 2, 4, Hex("0510 0000 0510 0003 1230 0000 0511"),
+         false, true},
+        {"RLE4 pixels from the last row into its padding, then a run past it", 5, 2, 4,
+         Hex("0510 0000 0007 12341230 0211"), true, false},
+        {"RLE4 pixels from the last row into its padding, then an end of line", 5, 2, 4,
+         Hex("0510 0000 0007 12341230 0000 0511"), false, true},
         {"one row: a delta back and a run", 5, 1, 8, Hex("0501 0002 0000 0101"), true, false},
         {"a width of whole 4-byte units has no padding", 8, 2, 8, Hex("0801 0000 0801 0100"), true, false},
     };
