@@ -136,8 +136,9 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
             return false;
         break;
     case TDLDirectListing::ZplImages:
+        // with its drive: "R:LOGO.GRF" is not the picture stored on E:
         for (const QString& line : SplitToStringList(reply, QStringLiteral("\r\n")))
-            names << ZplDirectoryName(line);
+            names << ZplDirectoryDrive(line) + ZplDirectoryName(line);
         break;
     case TDLDirectListing::KeyValueImages:
     case TDLDirectListing::KeyValueTemplates:
@@ -147,7 +148,9 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
     }
     for (const TStoredRow& r : rows)
         names << r.name;
-    const QString wanted = listing == TDLDirectListing::DplImages ? storedName + QStringLiteral(".BMP") : storedName;
+    const QString wanted = listing == TDLDirectListing::DplImages   ? storedName + QStringLiteral(".BMP")
+                           : listing == TDLDirectListing::ZplImages ? QLatin1String(kZplStoreDrive) + storedName
+                                                                     : storedName;
     for (const QString& n : names)
         if (n.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return true;

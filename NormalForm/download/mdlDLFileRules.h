@@ -82,16 +82,17 @@ struct TDLDirectConfirm {
 QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port);
 // The listing of that kind read whole, as a download's confirmation reads it (see
 // mdlDLListing.h): pending input dropped, the question, the answer to its end (the ZPL
-// directory's closing line, DPL's "AVAIL" line, a getval reply's CR LF, else a quiet line),
+// directory's closing line, DPL's free-space line, a getval reply's CR LF, else a quiet line),
 // its first byte up to 2 s after the question. "" when none came; *code a failed read's code.
 QString ReadWholeListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port,
                          const std::function<bool()>& stop = {}, int* code = nullptr);
 // The names of a "~!F" reply: its pieces between CR and LF, blanks around them dropped.
 QStringList TsplListingNames(const QString& reply);
 // Whether a listing reply of that kind names the stored name, in any letter case: TSPL
-// listings by any of their names, ZPL by the name between a line's ":" and its size, DPL
-// images with ".BMP" added to the listed name, key/value listings by the names without
-// their storage prefix. False for no reply.
+// listings by any of their names, ZPL by a line's drive and name up to its size
+// ("E:LOGO.GRF": on the drive the download stores on), DPL images with ".BMP" added to the
+// listed name (before the free-space line), key/value listings by the names without their
+// storage prefix. False for no reply.
 bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
                         const TDplControl& dpl);
 // What the sender reports (TDLThread::reported) at the end of a direct download:

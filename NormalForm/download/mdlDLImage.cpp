@@ -176,7 +176,7 @@ QByteArray BuildPacketImagePayload(const TMonoBitmap& bmp)
 QByteArray BuildZplGraphic(const TMonoBitmap& bmp, const QString& name)
 {
     const qint64 total = static_cast<qint64>(bmp.rowBytes) * bmp.height;
-    QByteArray out = "~DGE:" + name.toLatin1() + "," + QByteArray::number(total) + "," +
+    QByteArray out = "~DG" + QByteArray(kZplStoreDrive) + name.toLatin1() + "," + QByteArray::number(total) + "," +
                      QByteArray::number(bmp.rowBytes) + ",";
     out.reserve(out.size() + total * 2);
     for (int y = 0; y < bmp.height; ++y)

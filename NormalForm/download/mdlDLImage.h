@@ -58,7 +58,10 @@ constexpr int kMaxPacketImageHeight = 65535 * 8;  // 524,280
 // Form A; empty when the picture is higher than kMaxPacketImageHeight or wider than
 // 65535 row bytes.
 QByteArray BuildPacketImagePayload(const TMonoBitmap& bmp);
-// Form B (name with its ".GRF" ending).
+// The drive the direct ZPL downloads store on (pictures in form B, fonts): what a ZPL
+// directory must list the stored name on.
+inline constexpr char kZplStoreDrive[] = "E:";
+// Form B (name with its ".GRF" ending), stored on kZplStoreDrive.
 QByteArray BuildZplGraphic(const TMonoBitmap& bmp, const QString& name);
 
 // The DPL control bytes of a printer: start (STX), line end (EOL) and the image head (SOH).

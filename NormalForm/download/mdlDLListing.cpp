@@ -2,6 +2,7 @@
 
 #include "PrinterCMD.h"
 #include "PrtCodePage.h"
+#include "mdlDLStored.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,13 +62,9 @@ qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how)
         const qsizetype crlf = bytes.indexOf("\r\n");
         return crlf < 0 ? -1 : crlf + 2;
     }
-    case TListingEnd::DplAvail: {
-        const qsizetype avail = bytes.indexOf("AVAIL");
-        if (avail < 0)
-            return -1;
-        const qsizetype eol = bytes.indexOf(static_cast<char>(how.eol), avail + 5);
-        return eol < 0 ? -1 : eol + 1;
-    }
+    case TListingEnd::DplAvail:
+        // the free-space line, not a name that holds "AVAIL" ("AVAILABLE", "AVAIL_SIGN")
+        return DplFreeSpaceLine(bytes, static_cast<char>(how.eol), false).end;
     case TListingEnd::ZplDirectory: {
         // the closing line: "-  794624 bytes free" (any case), then CR LF
         for (qsizetype from = 0;;) {

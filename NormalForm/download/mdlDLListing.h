@@ -11,7 +11,8 @@
 //
 //   Quiet         no end of its own ("~!F"): the line quiet for the gap ends it
 //   ZplDirectory  the directory's closing line, the one telling "... bytes free", CR LF
-//   DplAvail      the line holding "AVAIL", ended by the DPL line end
+//   DplAvail      the free-space line ("AVAIL 1024", DplFreeSpaceLine), ended by the DPL
+//                 line end
 //   CrLine        the first CR (the TSPL storage list)
 //   GetVal        a getval reply: its CR LF where the printer sends one, else quiet
 //

@@ -126,17 +126,106 @@ QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext)
     return rows;
 }
 
+namespace {
+
+char16_t UnitAt(const QString& text, qsizetype i)
+{
+    return text.at(i).unicode();
+}
+
+char16_t UnitAt(const QByteArray& text, qsizetype i)
+{
+    return static_cast<uint8_t>(text.at(i));
+}
+
+qsizetype FindAvail(const QString& text, qsizetype from)
+{
+    return text.indexOf(QLatin1String("AVAIL"), from);
+}
+
+qsizetype FindAvail(const QByteArray& text, qsizetype from)
+{
+    return text.indexOf("AVAIL", from);
+}
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// What may stand around a word on a listing's line without being part of a name.
+bool IsLineSpace(char16_t c)
+{
+    return IsBlank(c) || c == u'\r' || c == u'\n';
+}
+
+template <class Text>
+TDplFreeSpaceLine FindDplFreeSpaceLine(const Text& text, char eolByte, bool whole)
+{
+    const char16_t eol = static_cast<uint8_t>(eolByte);
+    const qsizetype n = text.size();
+    for (qsizetype word = FindAvail(text, 0); word >= 0; word = FindAvail(text, word + 1)) {
+        // the line's first word: only line space between the line's start and the word
+        qsizetype start = word;
+        while (start > 0 && UnitAt(text, start - 1) != eol && IsLineSpace(UnitAt(text, start - 1)))
+            --start;
+        if (start > 0 && UnitAt(text, start - 1) != eol)
+            continue;
+        qsizetype lineEnd = word + 5;
+        while (lineEnd < n && UnitAt(text, lineEnd) != eol)
+            ++lineEnd;
+        // the word whole: "AVAILABLE", "AVAIL_SIGN" are names
+        if (word + 5 < lineEnd && !IsLineSpace(UnitAt(text, word + 5)))
+            continue;
+        bool blank = false;
+        for (qsizetype i = start; i < lineEnd && !blank; ++i)
+            blank = IsBlank(UnitAt(text, i));
+        if (!blank) {
+            // a bare "AVAIL" is the free-space line only as the last line of the whole reply
+            bool last = whole;
+            for (qsizetype i = lineEnd; i < n && last; ++i)
+                last = UnitAt(text, i) == eol ? i == lineEnd : IsLineSpace(UnitAt(text, i));
+            if (!last)
+                continue;
+        }
+        return {start, lineEnd < n ? lineEnd + 1 : -1};
+    }
+    return {};
+}
+
+} // namespace
+
+TDplFreeSpaceLine DplFreeSpaceLine(const QString& reply, char eol, bool whole)
+{
+    return FindDplFreeSpaceLine(reply, eol, whole);
+}
+
+TDplFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole)
+{
+    return FindDplFreeSpaceLine(reply, eol, whole);
+}
+
+bool DplListedNames(const QString& reply, char eol, QStringList& names)
+{
+    names.clear();
+    const TDplFreeSpaceLine line = DplFreeSpaceLine(reply, eol, true);
+    const QString kept = line.start >= 1 ? reply.left(line.start - 1) : QString();
+    if (kept.isEmpty())
+        return false;
+    names = SplitToStringList(kept, QString(QLatin1Char(eol)));
+    names.removeFirst();
+    return true;
+}
+
 bool ParseDplImageListing(const QString& reply, char eol, QList<TStoredRow>& rows)
 {
     rows.clear();
-    const int p = static_cast<int>(reply.indexOf(QLatin1String("AVAIL"))) + 1;  // 1-based, 0 = none
-    const QString kept = p >= 2 ? reply.left(p - 2) : QString();
-    if (kept.isEmpty())
+    QStringList names;
+    if (!DplListedNames(reply, eol, names))
         return false;
-    const QStringList pieces = SplitToStringList(kept, QString(QLatin1Char(eol)));
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        if (!pieces[i].isEmpty())
-            rows.append({false, pieces[i] + QStringLiteral(".BMP")});
+    for (const QString& name : names)
+        if (!name.isEmpty())
+            rows.append({false, name + QStringLiteral(".BMP")});
     return true;
 }
 
@@ -165,6 +254,17 @@ QString ZplDirectoryName(const QString& line)
     if (end < rest.size() && end > 0 && (rest.at(end - 1) == QLatin1Char(' ') || rest.at(end - 1) == QLatin1Char('\t')))
         rest = rest.left(end).trimmed();
     return rest;
+}
+
+QString ZplDirectoryDrive(const QString& line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 1)
+        return QString();
+    const QChar drive = line.at(colon - 1);
+    if (drive.unicode() >= 128 || !drive.isLetter())
+        return QString();
+    return QString(drive) + QLatin1Char(':');
 }
 
 QString JoinTsplAutoTemplates(const QString& reply)

@@ -59,9 +59,25 @@ QList<TStoredRow> ParseKeyValueListing(const QString& reply);
 // "~!F": the last two characters dropped, pieces at CR; each piece containing `ext`
 // (".BMP" images, ".BAS" templates) becomes a flash row.
 QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext);
-// STX "WG": the text before the first "AVAIL" less the one character before it, pieces
-// at EOL, the first skipped, each further non-empty piece + ".BMP" a flash row. False
-// (and no rows) when nothing is kept.
+// The free-space line that ends a DPL listing (STX "WG", STX "WF"): "AVAIL 1024",
+// " AVAIL 1024". A line (from the reply's start or a line end `eol` up to the next) whose
+// first word is "AVAIL" (blanks or a stray CR or LF before it) and that holds a blank, or,
+// in a reply read whole (`whole`), a bare "AVAIL" that is the reply's last line. A stored
+// name holds no blank (the downloads refuse one) and the free-space line follows every
+// name, so a picture or font named "AVAILABLE", "AVAIL_SIGN" or "AVAIL" is a name.
+struct TDplFreeSpaceLine {
+    qsizetype start = -1;  // where the line begins; -1: the reply has none
+    qsizetype end = -1;    // just after its line end; -1 while that has not come
+};
+TDplFreeSpaceLine DplFreeSpaceLine(const QString& reply, char eol, bool whole);
+TDplFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole);
+// The listed names of a DPL listing read whole: its pieces at EOL before the free-space
+// line less the EOL in front of it, the first piece (the head: "MODULE G", "FONTS")
+// skipped, as they stand. False (no names) when nothing comes before that line or the
+// reply has none.
+bool DplListedNames(const QString& reply, char eol, QStringList& names);
+// STX "WG": each non-empty listed name (DplListedNames) + ".BMP" a flash row. False (and
+// no rows) when DplListedNames is.
 bool ParseDplImageListing(const QString& reply, char eol, QList<TStoredRow>& rows);
 // ^HWE:*.GRF: pieces at CR LF; of pieces 2 .. count-3 each whose name (ZplDirectoryName)
 // holds "GRF" in any letter case gives that name. Fewer than 5 pieces: none.
@@ -69,6 +85,10 @@ QStringList ParseZplImageListing(const QString& reply);
 // The name on a line of a ZPL directory ("*E:LOGO.GRF 1234", "* E:ARIAL.TTF  70000"): the
 // text after the first ":" without the size that follows it after a blank; "" without ":".
 QString ZplDirectoryName(const QString& line);
+// The drive of that name: the letter before the first ":" and the ":" ("E:", "R:"); ""
+// when no letter stands there. A name is stored on its drive: "R:LOGO.GRF" is another file
+// than "E:LOGO.GRF".
+QString ZplDirectoryDrive(const QString& line);
 // Auto templates on one line: TSPL: the ".BAS" pieces of "~!F" joined by ","; key/value:
 // the names of getval "autoform" (third character on) joined by ",".
 QString JoinTsplAutoTemplates(const QString& reply);

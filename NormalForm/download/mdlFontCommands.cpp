@@ -51,15 +51,12 @@ TFontRows ParseDplFontListing(const QString& reply, char cr, bool* ok)
 {
     SetOk(ok, false);
     TFontRows rows;
-    const int avail = reply.indexOf(QLatin1String("AVAIL"));
-    // The characters before "AVAIL" less the one separator in front of it.
-    const QString head = avail >= 2 ? reply.left(avail - 1) : QString();
-    if (head.isEmpty())
+    QStringList listed;
+    if (!prt::dl::DplListedNames(reply, cr, listed))
         return rows;
     SetOk(ok, true);
-    const QStringList pieces = head.split(QLatin1Char(cr));
-    for (int i = 1; i < pieces.size(); ++i) {
-        const QString name = StripLineEnds(pieces[i]);
+    for (const QString& piece : listed) {
+        const QString name = StripLineEnds(piece);
         if (!name.isEmpty())
             rows.append({1, name + QLatin1String(".ttf")});
     }
@@ -94,7 +91,7 @@ TFontRows ParseZplFontListing(const QString& reply, bool* ok)
         // the whole name: "ttfont.TTF", "Arial_ttf.TTF" hold "ttf" before their end
         const QString name = prt::dl::ZplDirectoryName(lines[i]);
         if (name.contains(QLatin1String("ttf"), Qt::CaseInsensitive))
-            rows.append({1, name});
+            rows.append({1, name, prt::dl::ZplDirectoryDrive(lines[i])});
     }
     return rows;
 }
@@ -166,7 +163,8 @@ QByteArray BuildFontDirectBuffer(const QString& language, const QString& fileNam
         out += QByteArray::number(qulonglong(file.size()), 16).toUpper().rightJustified(8, '0');
         out += file;
     } else if (language == QLatin1String(kLangZpl)) {
-        out += "~DSE:";
+        out += "~DS";
+        out += prt::dl::kZplStoreDrive;
         out += name.toLatin1();
         out += ".TTF,";
         out += QByteArray::number(qlonglong(file.size() / 2));
@@ -187,9 +185,19 @@ bool FontListingNamesFont(const QString& language, const TFontRows& rows, const 
     if (storedName.isEmpty())
         return false;
     const bool zpl = language == QLatin1String(kLangZpl);
-    const QString want = zpl ? storedName + QLatin1String(".TTF") : storedName;
+    const QString want = zpl ? QLatin1String(prt::dl::kZplStoreDrive) + storedName + QLatin1String(".TTF") : storedName;
     for (const TFontRow& r : rows)
-        if (r.Name.compare(want, Qt::CaseInsensitive) == 0)
+        if ((r.Drive + r.Name).compare(want, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool DplFontIdListed(const TFontRows& rows, const QString& fontId)
+{
+    if (fontId.length() != 2)
+        return false;
+    for (const TFontRow& r : rows)
+        if (r.Name.length() >= 2 + 4 && r.Name.startsWith(fontId))  // the id, the name, ".ttf"
             return true;
     return false;
 }
@@ -249,7 +257,7 @@ bool FontListingConfirms(const QString& language, const QString& reply, const QS
     if (!ok)
         return false;
     if (language == QLatin1String(kLangDpl))
-        return !fontId.isEmpty() && reply.contains(fontId);
+        return DplFontIdListed(found, fontId);
     return FontListingNamesFont(language, found, storedName);
 }
 

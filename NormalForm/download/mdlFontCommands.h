@@ -32,17 +32,23 @@ bool IsFontDirect(const QString& model, const QString& list, const QString& oemK
                   const char* language);
 
 // One row of the font list: where it is stored (0 RAM, 1 flash = the storage list's
-// item) and the stored name.
+// item), the stored name and, in a ZPL directory, the drive the printer lists it on ("E:").
 struct TFontRow {
+    TFontRow() = default;
+    TFontRow(int storage, const QString& name, const QString& drive = QString())
+        : Storage(storage), Name(name), Drive(drive)
+    {
+    }
     int Storage = 1;
     QString Name;
-    bool operator==(const TFontRow& o) const { return Storage == o.Storage && Name == o.Name; }
+    QString Drive;
+    bool operator==(const TFontRow&) const = default;
 };
 using TFontRows = QVector<TFontRow>;
 
 // Listings; an empty result means "leave the list as it is" only when `ok` is false.
-// DPL: the reply up to two characters before "AVAIL", split at the CR character; every
-// piece after the first is a font, listed with ".ttf" added (flash).
+// DPL: the listed names before the free-space line (prt::dl::DplListedNames, the pieces at
+// the CR character); each is a font, listed with ".ttf" added (flash).
 TFontRows ParseDplFontListing(const QString& reply, char cr, bool* ok = nullptr);
 // TSPL: the reply less its last two characters, split at CR; every piece that holds
 // ".ttf" in any letter case (line feeds around a piece dropped), as the printer lists it.
@@ -50,7 +56,7 @@ TFontRows ParseTsplFontListing(const QString& reply, bool* ok = nullptr);
 // ZPL: the reply split at CR LF; the directory lines between two header and two trailer
 // lines; of each the name between its ":" and the size that follows (ZplDirectoryName),
 // whole, when it holds "ttf" in any letter case ("* E:MyTTFace.TTF 70000" is
-// "MyTTFace.TTF").
+// "MyTTFace.TTF"), with its drive (ZplDirectoryDrive: "E:").
 TFontRows ParseZplFontListing(const QString& reply, bool* ok = nullptr);
 // getval "fonts": entries split at ","; "R..." is RAM, anything else flash; the name
 // from the third character on. Empty entries make no row.
@@ -78,10 +84,15 @@ QByteArray BuildFontDirectBuffer(const QString& language, const QString& fileNam
                                  const QString& fontId, const TDplCodes& codes, QString* storedName = nullptr);
 // Whether the font listing read after a direct download names the font just sent, in any
 // letter case (printers list names in their own): on TSPL the stored name itself
-// ("font.ttf"); on ZPL the stored name with ".TTF" (the directory shows "ARIAL.TTF" for
-// "ARIAL"). A listing of other fonts only does not. (DPL checks its font id in the reply
-// instead.)
+// ("font.ttf"); on ZPL the stored name with ".TTF" on the drive the download stores on
+// (the directory shows "E:ARIAL.TTF" for "ARIAL"; "R:ARIAL.TTF" is another font). A
+// listing of other fonts only does not. (DPL checks its font id instead.)
 bool FontListingNamesFont(const QString& language, const TFontRows& rows, const QString& storedName);
+// Whether a DPL font listing holds a font of that id: a listed font's own id field (the
+// first two characters of its line), whole and in its letter case (9A and 9a are two ids).
+// An id found elsewhere (in a name, "52HELV75", or the free space) is not. A font already
+// stored under the id counts too, as a name already stored does on the other languages.
+bool DplFontIdListed(const TFontRows& rows, const QString& fontId);
 // Slices of a direct download.
 inline constexpr int kDirectSliceSize = 2048;
 
@@ -92,7 +103,7 @@ inline constexpr int kDirectSliceSize = 2048;
 //   ZPL   no wait; "^XA CR LF ^HWE:*.TTF CR LF ^XZ" to the directory's closing line, the
 //         first byte up to 3500 ms after the question
 //   TSPL  3000 ms; "~!F" to a quiet line
-//   DPL   2500 ms; STX "WF" to its "AVAIL" line (the DPL line end)
+//   DPL   2500 ms; STX "WF" to its free-space line (the DPL line end)
 // The question, as text (sent with CR LF).
 QString FontListCommand(const QString& language, const TDplCodes& codes);
 prt::dl::TListingEnd FontListEnd(const QString& language);
@@ -105,8 +116,8 @@ uint32_t FontListFirstByteMs(const QString& language);
 // the 3000 ms wait and the listing's 100 ms; DPL 2500 + 100 ms).
 uint32_t FontLookMs(const QString& language);
 // Reads a listing reply: *rows the fonts it lists, *listed whether it is a listing at all
-// (a reply that came; DPL: one with its "AVAIL"); true when it names the font sent (DPL:
-// the font id appears in the reply, as the font id check has it).
+// (a reply that came; DPL: one with its free-space line); true when it names the font sent
+// (DPL: a listed font has its id, DplFontIdListed).
 bool FontListingConfirms(const QString& language, const QString& reply, const QString& storedName,
                          const QString& fontId, const TDplCodes& codes, TFontRows* rows = nullptr,
                          bool* listed = nullptr);

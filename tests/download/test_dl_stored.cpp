@@ -200,6 +200,54 @@ TEST(DLStored, NamesAsTheDirectoriesListThem)
     EXPECT_EQ(Rows(prt::dl::ParseTsplListing("a.bmp\rF.BAS\rC.Bmp\r\n", ".BMP")), "E:a.bmp|E:C.Bmp");
 }
 
+// The DPL picture list ends at its free-space line, not at the first "AVAIL": a picture
+// whose name holds it is a name, for the Get button's list and the confirmation alike. A
+// ZPL name is compared with its drive: a picture stored on R: is not the one sent to E:.
+TEST(DLStored, NamesHoldingAvailAreNamesAndAZplNameHasItsDrive)
+{
+    QList<TStoredRow> rows;
+    const std::pair<QString, QString> lists[] = {
+        {"MODULE G\rAVAILABLE\rAVAIL_SIGN\rLOGO\rAVAIL 1024\r", "E:AVAILABLE.BMP|E:AVAIL_SIGN.BMP|E:LOGO.BMP"},
+        {"MODULE G\rAVAIL\rLOGO\rAVAIL 1024\r", "E:AVAIL.BMP|E:LOGO.BMP"},
+        {"MODULE G\rLOGO\r AVAIL 1024\r", "E:LOGO.BMP"},
+        {"MODULE G\rLOGO\rAVAIL\r", "E:LOGO.BMP"},  // a bare AVAIL as the last line
+        {"MODULE G\rAVAIL\rLOGO\r", ""},             // ... but not before a name
+    };
+    for (const auto& [reply, want] : lists) {
+        EXPECT_EQ(ParseDplImageListing(reply, '\r', rows), !want.isEmpty()) << reply.toStdString();
+        EXPECT_EQ(Rows(rows), want) << reply.toStdString();
+    }
+    const TDplControl bar{0x7E, 0x7C, 0x5E};
+    struct Case {
+        TDLDirectListing listing;
+        QString reply;
+        QString stored;
+        bool names;
+    };
+    const Case cases[] = {
+        {TDLDirectListing::DplImages, "MODULE G\rAVAILABLE\rAVAIL 1024\r", "AVAILABLE", true},
+        {TDLDirectListing::DplImages, "MODULE G\rAVAIL_SIGN\rlogo\rAVAIL 1024\r", "logo", true},
+        {TDLDirectListing::DplImages, "MODULE G\rAVAIL_SIGN\rlogo\rAVAIL 1024\r", "AVAIL_SIGN", true},
+        {TDLDirectListing::DplImages, "MODULE G\rAVAIL_SIGN\rAVAIL 1024\r", "logo", false},
+        {TDLDirectListing::DplImages, "MODULE G|AVAILABLE|logo| AVAIL 7|", "logo", true},
+        {TDLDirectListing::ZplImages, "\r\n- DIR E:*.GRF\r\n*R:LOGO.GRF 6\r\n-  794624 bytes free\r\n", "LOGO.GRF", false},
+        {TDLDirectListing::ZplImages,
+         "\r\n- DIR E:*.GRF\r\n*R:LOGO.GRF 6\r\n*E:LOGO.GRF 6\r\n-  794624 bytes free\r\n", "LOGO.GRF", true},
+        {TDLDirectListing::ZplImages, "\r\n- DIR E:*.GRF\r\n* e:logo.grf 6\r\n-  794624 bytes free\r\n", "LOGO.GRF", true},
+        {TDLDirectListing::ZplImages, "\r\n- DIR E:*.GRF\r\n*:LOGO.GRF 6\r\n-  794624 bytes free\r\n", "LOGO.GRF", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DirectListingNames(c.listing, c.reply, c.stored, c.reply.contains('|') ? bar : TDplControl{}), c.names)
+            << c.reply.toStdString() << " / " << c.stored.toStdString();
+    const std::pair<QString, QString> drives[] = {
+        {"*E:LOGO.GRF 1234", "E:"}, {"* R:ARIAL.TTF  70000", "R:"}, {"B:X.GRF", "B:"},
+        {"*:LOGO.GRF 5", ""},       {"- DIR E:*.GRF", "E:"},          {"-  794624 bytes free", ""},
+        {"*1:LOGO.GRF", ""},
+    };
+    for (const auto& [line, drive] : drives)
+        EXPECT_EQ(ZplDirectoryDrive(line), drive) << line.toStdString();
+}
+
 TEST(DLStored, ADirectDownloadIsDoneOnlyWhenTheListingNamesIt)
 {
     const prt::dl::TDplControl standard{0x02, 0x0D, 0x01};

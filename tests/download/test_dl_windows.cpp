@@ -2040,3 +2040,66 @@ TEST_F(DlWin, PacketDownloadsReportAPrinterLostHalfWay)
     prt::sdk::SetPortTimeouts(connectMs, writeMs);
     SetCurrentPortString(server->portString());
 }
+
+// ---- names compared whole --------------------------------------------------------------------------
+
+// A DPL picture whose name holds "AVAIL" is a name, not the list's free-space line: the
+// download is confirmed and the list shows it with the pictures after it. A ZPL picture is
+// compared with its drive: one of the same name on R: is not the picture sent to E:.
+TEST_F(DlWin, APictureNamedLikeTheFreeSpaceOrStoredOnAnotherDriveIsToldApart)
+{
+    prog.SetOemCo("Label_Channel");
+    prt::dl::SetListingTimesForTests({0, 0, 300});  // the looks at a list without the picture
+    struct Case {
+        const char* what;
+        QString model;
+        const char* ppl;
+        const char* picture;
+        SimStoredFile before;  // on the printer already
+        bool storesNothing;
+        QStringList box;
+        QStringList listed;
+    };
+    const QStringList success{T("_DownloadSuccess")};
+    const Case cases[] = {
+        {"DPL, AVAILABLE.png", GetModelName_D45(), "dpl", "AVAILABLE.png", {}, false, success, {"AVAILABLE.BMP"}},
+        {"DPL, AVAIL_SIGN stored", GetModelName_D45(), "dpl", "logo.png", {"dpl", "AVAIL_SIGN", "x"}, false, success,
+         {"AVAIL_SIGN.BMP", "logo.BMP"}},
+        {"DPL, AVAIL_SIGN stored, the printer storing nothing", GetModelName_D45(), "dpl", "logo.png",
+         {"dpl", "AVAIL_SIGN", "x"}, true, {T("_Err_DownloadNotListed").replace("{0}", "logo")}, {"AVAIL_SIGN.BMP"}},
+        {"ZPL, R:LOGO.GRF stored, the printer storing nothing", GetModelName_GS_PR540D(), "zpl", "LOGO.png",
+         {"zpl", "R:LOGO.GRF", "x"}, true, {T("_Err_DownloadNotListed").replace("{0}", "LOGO.GRF")}, {"LOGO.GRF"}},
+        {"ZPL, R:LOGO.GRF stored", GetModelName_GS_PR540D(), "zpl", "LOGO.png", {"zpl", "R:LOGO.GRF", "x"}, false,
+         success, {"LOGO.GRF", "LOGO.GRF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(c.model);
+        SimSetValue(printer, "ppl", c.ppl);
+        SimEditDownload(printer, [&](SimDownloadState& s) {
+            s.files.clear();
+            if (!c.before.name.isEmpty())
+                s.files.push_back(c.before);
+        });
+        TfrmDLFile f;
+        f.show();
+        ChooseFile(f, 0, Picture(c.picture, 9, 3));
+        boxes.clear();
+        SimFaults faults;
+        faults.storesNothing = c.storesNothing;
+        printer.setFaults(faults);
+        f.btnDLFileClick();
+        f.WaitForSender();
+        printer.setFaults({});
+        EXPECT_EQ(boxes.texts(), c.box);
+        std::printf("[ names ] %s: %s\n", c.what, qPrintable(boxes.texts().join("|")));
+        f.DoActive_Bitmap(f.btnGetAllImage);  // the Get button's list
+        QStringList listed;
+        for (int i = 0; i < f.lvFonts->topLevelItemCount(); ++i)
+            listed << f.lvFonts->topLevelItem(i)->text(1);
+        EXPECT_EQ(listed, c.listed);
+        f.close();
+        SetCmdOpenedFlag(0);
+        server->dropConnection();
+    }
+}

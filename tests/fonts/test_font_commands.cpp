@@ -62,6 +62,44 @@ TEST(FontListings, DplReplyUpToAvail)
     }
 }
 
+// A DPL font is listed by its id only in a listed font's own id field, the first two
+// characters of its line, whole: an id found anywhere else in the reply is not that font.
+// A font already stored under the id counts, as a name already stored does elsewhere.
+TEST(FontListings, ADplFontIdCountsOnlyAsAListedFontsOwnId)
+{
+    // 1,000 fonts of other ids whose names hold "51" here and there
+    QString thousand = "FONTS\r";
+    for (int i = 0; i < 1000; ++i)
+        thousand += QString::number(52 + i % 48) + QString::asprintf("F%04d\r", i);
+    thousand += " AVAIL 1024\r";
+    ASSERT_TRUE(thousand.contains("51"));
+    struct Case {
+        const char* what;
+        const char* id;
+        QString reply;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"its own id field", "51", "FONTS\r52OLD\r51ARIAL\r AVAIL 1024\r", true},
+        {"an id already in use", "51", "FONTS\r51OLD\r AVAIL 1024\r", true},
+        {"the last two characters of another font's name", "75", "FONTS\r52HELV75\r AVAIL 1024\r", false},
+        {"inside another font's name", "55", "FONTS\r52OCR55B\r AVAIL 1024\r", false},
+        {"in the free space", "51", "FONTS\r52OLD\r AVAIL 5120\r", false},
+        {"among 1,000 fonts of other ids", "51", thousand, false},
+        {"an id of a letter, in its case", "9A", "FONTS\r9AOLD\r AVAIL 1024\r", true},
+        {"the same letter in the other case", "9a", "FONTS\r9AOLD\r AVAIL 1024\r", false},
+        {"the listing's head is no font", "FO", "FONTS\r52OLD\r AVAIL 1024\r", false},
+        {"no id", "", "FONTS\r51OLD\r AVAIL 1024\r", false},
+        {"after a font named like the free space", "51", "FONTS\r52AVAIL\r51ARIAL\r AVAIL 10\r", true},
+    };
+    for (const Case& c : cases) {
+        bool listed = false;
+        EXPECT_EQ(FontListingConfirms(kLangDpl, c.reply, "ARIAL", c.id, TDplCodes(), nullptr, &listed), c.listed)
+            << c.what;
+        EXPECT_TRUE(listed) << c.what;
+    }
+}
+
 TEST(FontListings, TsplReplyListsTtfPiecesOnly)
 {
     bool ok = false;
@@ -78,7 +116,7 @@ TEST(FontListings, ZplDirectoryBetweenTwoHeaderAndTwoTrailerLines)
     bool ok = false;
     const QString dir = "\x02\r\n- DIR E:*.TTF\r\n* E:ARIAL.TTF     70000\r\n* E:LOGO.GRF 12\r\n"
                         "  E:Small.ttf 9\r\n-  1000 bytes free\r\n\x03";
-    EXPECT_EQ(ParseZplFontListing(dir, &ok), Rows({{1, "ARIAL.TTF"}, {1, "Small.ttf"}}));
+    EXPECT_EQ(ParseZplFontListing(dir, &ok), Rows({{1, "ARIAL.TTF", "E:"}, {1, "Small.ttf", "E:"}}));
     EXPECT_TRUE(ok);
     // Four lines or fewer: no font.
     EXPECT_TRUE(ParseZplFontListing("a\r\nb\r\n* E:X.TTF\r\nd", &ok).isEmpty());
@@ -108,10 +146,14 @@ TEST(FontListings, TheListingMustNameTheFontSent)
         {"tsc", "Font.Prtf.ttf", {{1, "font.prtf.TTF"}}, true},
         {"tsc", "font.ttf", {{1, "font.ttf.ttf"}}, false},
         {"tsc", "font.ttf", {}, false},
-        {"zpl", "ABC", {{1, "ABC.TTF"}}, true},
-        {"zpl", "ABC", {{1, "abc.ttf"}}, true},                        // a directory in any case
-        {"zpl", "ABC", {{1, "OLD.TTF"}, {1, "ABCD.TTF"}}, false},
-        {"zpl", "", {{1, ".TTF"}}, false},
+        {"zpl", "ABC", {{1, "ABC.TTF", "E:"}}, true},
+        {"zpl", "ABC", {{1, "abc.ttf", "e:"}}, true},                  // a directory in any case
+        {"zpl", "ABC", {{1, "OLD.TTF", "E:"}, {1, "ABCD.TTF", "E:"}}, false},
+        {"zpl", "", {{1, ".TTF", "E:"}}, false},
+        // the name on the drive the download stores on (E:), not on another
+        {"zpl", "ABC", {{1, "ABC.TTF", "R:"}}, false},
+        {"zpl", "ABC", {{1, "ABC.TTF", "R:"}, {1, "ABC.TTF", "E:"}}, true},
+        {"zpl", "ABC", {{1, "ABC.TTF"}}, false},                       // a line without a drive
     };
     for (const Case& c : cases)
         EXPECT_EQ(FontListingNamesFont(c.lang, c.rows, c.stored), c.named) << c.lang << " " << c.stored;

@@ -1058,3 +1058,64 @@ TEST_F(FontWin, APrinterSilentOnTheFreeSpaceKeysIsToldSoNeverNoSpace)
         }
     }
 }
+
+// A DPL font is listed only under its id in a listed font's own id field: the id in another
+// font's name or in the free space confirms nothing when the printer stores nothing, on the
+// network and on a 9600-baud line; a font already stored under the id confirms, as a name
+// already stored does. A ZPL font on another drive is another font.
+TEST_F(FontWin, AFontIsListedByItsOwnIdOrNameOnItsDrive)
+{
+    // fonts of other ids whose names hold "51" here and there
+    const auto others = [](int n) {
+        std::vector<SimStoredFile> files;
+        for (int i = 0; i < n; ++i)
+            files.push_back({"dplfont", QByteArray::number(52 + i % 48) + QString::asprintf("F%04d", i).toLatin1(), "o"});
+        return files;
+    };
+    struct Case {
+        const char* what;
+        int lang;  // kDirectLangs
+        bool serial;
+        const char* id;
+        std::vector<SimStoredFile> stored;
+        qint64 freeSpace;
+        QString box;
+    };
+    const auto notListed = [](const char* shown) { return ReplaceFirst(T("_Err_DownloadNotListed"), "{0}", shown); };
+    const Case cases[] = {
+        {"DPL, id 75, 52HELV75 stored", 2, false, "75", {{"dplfont", "52HELV75", "o"}}, 1024, notListed("75ARIAL.ttf")},
+        {"DPL, id 55, 52OCR55B stored", 2, false, "55", {{"dplfont", "52OCR55B", "o"}}, 1024, notListed("55ARIAL.ttf")},
+        {"DPL, id 51, AVAIL 5120", 2, false, "51", {}, 5120, notListed("51ARIAL.ttf")},
+        {"DPL, id 51, 1,000 other fonts", 2, false, "51", others(1000), 1024, notListed("51ARIAL.ttf")},
+        {"DPL, id 51, 60 other fonts, 9600 baud", 2, true, "51", others(60), 1024, notListed("51ARIAL.ttf")},
+        {"DPL, id 51 in use by 51OLD", 2, false, "51", {{"dplfont", "51OLD", "o"}}, 1024, T("_DownloadSuccess")},
+        {"ZPL, R:ARIAL.TTF stored", 1, false, "", {{"zplfont", "R:ARIAL.TTF", "o"}}, 1024, notListed("ARIAL.TTF")},
+    };
+    int com = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DirectLang& l = kDirectLangs[c.lang];
+        SimEditDownload(printer, [&](SimDownloadState& s) {
+            s.files = c.stored;
+            s.dplAvail = c.freeSpace;
+        });
+        const std::unique_ptr<SimTestLine> line = LineAt9600(l, c.serial, ++com);
+        ASSERT_TRUE(line->ok());
+        boxes.clear();
+        {
+            TfrmDLF f;
+            VirtualWaits(f);
+            Show(f, File(c.lang == 2 ? "ARIAL.TTF" : "ARIAL.ttf", QByteArray(64, 'a')));
+            f.txtId->setText(c.id);
+            SimFaults faults;
+            faults.storesNothing = true;
+            printer.setFaults(faults);
+            Download(f);
+            printer.setFaults({});
+            f.close();
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{c.box});
+        std::printf("[ font names ] %s: %s\n", c.what, qPrintable(boxes.texts().join("|")));
+        EndLine(*line);
+    }
+}

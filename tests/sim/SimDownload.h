@@ -40,6 +40,7 @@ struct SimDownloadState {
     int badEchoAt = -1;        // packet index answered with another index
     int noReplyAt = -1;        // packet index not answered at all
     uint8_t dplStx = 0x02, dplEol = 0x0D, dplSoh = 0x01;  // DPL control bytes (direct commands)
+    qint64 dplAvail = 1024;    // the free space the DPL listings end with ("AVAIL 1024")
     int directStoreDelayMs = 0;  // direct downloads are listed this many ms after their last byte
     qint64 flashCapacity = 4 * 1024 * 1024;
     qint64 ramCapacity = 1024 * 1024;

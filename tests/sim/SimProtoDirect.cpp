@@ -6,16 +6,18 @@
 //         KILL E,"name" CR LF; DOWNLOAD E,"name",size, + size bytes (a bitmap);
 //         DOWNLOAD E,"name" CR LF + bytes + CR LF EOP CR LF (a template)
 //   ZPL   ^XA CR LF ^HWE:*.GRF CR LF ^XZ -> CR LF "- DIR E:*.GRF", a line "*E:name size"
-//         per graphic, "-  n bytes free", each ended by CR LF; ~DGE:name,T,R,hex (2T hex
+//         per graphic (a name stored with a drive of its own, "R:LOGO.GRF", as "*R:LOGO.GRF
+//         size"), "-  n bytes free", each ended by CR LF; ~DGE:name,T,R,hex (2T hex
 //         characters); ^XA CR LF (^IDE:name CR LF)* ^XZ deletes
 //   DPL   (STX as set in SimDownloadState::dplStx, EOL dplEol, SOH dplSoh)
 //         SOH D STX IEB name EOL + a BMP file (its size from the header); STX WG CR LF ->
-//         "MODULE G" EOL, a name per image and EOL, "AVAIL" ...; STX xEG name EOL deletes
+//         "MODULE G" EOL, a name per image and EOL, "AVAIL n" EOL (n: dplAvail); STX xEG
+//         name EOL deletes
 // Fonts: TSPL fonts are stored like templates (names ending in ".ttf"); ZPL and DPL fonts
 // are the types "zplfont" and "dplfont":
 //   ZPL   ^XA CR LF ^HWE:*.TTF CR LF ^XZ -> the directory of the "zplfont" files as above;
 //         ~DSE:name.TTF,n, + 2n bytes (the declared size is half the file); ^IDE: deletes
-//   DPL   STX WF CR LF -> "FONTS" EOL, a name per font and EOL, " AVAIL" ...;
+//   DPL   STX WF CR LF -> "FONTS" EOL, a name per font and EOL, " AVAIL n" EOL;
 //         SOH D STX iET id name EOL size(8 hex) + size bytes -> stored as id+name;
 //         STX xE name EOL deletes
 #include "SimDownload.h"
@@ -92,7 +94,7 @@ public:
             QByteArray r = "\r\n- DIR E:*.GRF\r\n";
             for (const SimStoredFile& f : s->files)
                 if (f.type == "zpl" && Listed(f))
-                    r += "*E:" + printer.listingName(f.name) + " " + QByteArray::number(f.data.size()) + "\r\n";
+                    r += "*" + OnDrive(printer.listingName(f.name)) + " " + QByteArray::number(f.data.size()) + "\r\n";
             r += "-  794624 bytes free\r\n";
             reply += r;
             printer.answerListing();
@@ -102,7 +104,7 @@ public:
             QByteArray r = "\r\n- DIR E:*.TTF\r\n";
             for (const SimStoredFile& f : s->files)
                 if (f.type == "zplfont" && Listed(f))
-                    r += "* E:" + printer.listingName(f.name) + " " + QByteArray::number(f.data.size()) + "\r\n";
+                    r += "* " + OnDrive(printer.listingName(f.name)) + " " + QByteArray::number(f.data.size()) + "\r\n";
             r += "-  794624 bytes free\r\n";
             reply += r;
             printer.answerListing();
@@ -163,7 +165,7 @@ public:
             for (const SimStoredFile& f : s->files)
                 if (f.type == "dpl" && Listed(f))
                     r += printer.listingName(f.name) + eol;
-            r += "AVAIL 1024" + QByteArray(1, eol);
+            r += "AVAIL " + QByteArray::number(s->dplAvail) + QByteArray(1, eol);
             reply += r;
             printer.answerListing();
             return 5;
@@ -186,7 +188,7 @@ public:
             for (const SimStoredFile& f : s->files)
                 if (f.type == "dplfont" && Listed(f))
                     r += printer.listingName(f.name) + eol;
-            r += " AVAIL 1024" + QByteArray(1, eol);
+            r += " AVAIL " + QByteArray::number(s->dplAvail) + QByteArray(1, eol);
             reply += r;
             printer.answerListing();
             return 5;
@@ -217,6 +219,8 @@ private:
         Remove(s, type, name);
         s.files.push_back({type, name, data, s.directStoreDelayMs > 0 ? NowMs() + s.directStoreDelayMs : 0});
     }
+    // A ZPL name on its drive: E: unless it was stored with one of its own ("R:LOGO.GRF").
+    static QByteArray OnDrive(const QByteArray& name) { return name.contains(':') ? name : "E:" + name; }
     static bool Listed(const SimStoredFile& f) { return f.listedFromMs == 0 || NowMs() >= f.listedFromMs; }
     static qint64 NowMs()
     {
