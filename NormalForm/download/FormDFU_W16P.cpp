@@ -132,16 +132,18 @@ void TfrmDFU_W16P::Button2Click()
 
 void TfrmDFU_W16P::btnDownloadClick()
 {
+    if (startClick_.IsSecondClick())
+        return;  // the second click of a double-click: no cancel after a start, no start after a cancel
     if (running_ && !sender_->IsBusy()) {
         // the transfer has ended already (its error was shown): this click resets the window
+        startClick_.Cancelled();
         QCoreApplication::sendPostedEvents(this);
         TsplClosePort();
         SetRunning(false);
         return;
     }
     if (running_) {
-        if (startClick_.IsSecondClick())
-            return;  // the second click of a double-click on Download is no cancel
+        startClick_.Cancelled();
         // The sender stops at its next step (a packet's write or the wait for its answer
         // may still be under way): the window does not wait for it. The port is closed
         // when it has ended; until then nothing new starts.

@@ -56,7 +56,7 @@ private:
     int wifiMode_ = 0;
     bool running_ = false;
     bool cancelling_ = false;  // cancelled; the sender has not ended yet
-    prt::dl::TDLStartClick startClick_;  // when the running transfer started
+    prt::dl::TDLStartClick startClick_;  // the click that last started or cancelled a transfer
     QString progressTemplate_, cancelCaption_, downloadCaption_, ioErrorText_;
     std::unique_ptr<prt::dl::TOtaSender> sender_;
     std::unique_ptr<prt::dl::TDLSdkKindGuard> kindGuard_;

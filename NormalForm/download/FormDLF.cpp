@@ -674,9 +674,10 @@ void TfrmDLF::SetRunning(bool running)
 
 void TfrmDLF::btnDLFontClick()
 {
+    if (FStartClick.IsSecondClick())
+        return;  // the second click of a double-click: no cancel after a start, no start after a cancel
     if (FRunning) {
-        if (FStartClick.IsSecondClick())
-            return;  // the second click of a double-click on Download is no cancel
+        FStartClick.Cancelled();
         FSender->Cancel();
         return;
     }

@@ -149,7 +149,7 @@ private:
     QString FMsgDL, FMsgCC, FErrIO, FDli2;
     int FProgressUnit = 1;
     bool FRunning = false;
-    prt::dl::TDLStartClick FStartClick;  // when the running download started
+    prt::dl::TDLStartClick FStartClick;  // the click that last started or cancelled a download
     bool FShown = false;
     bool FClosed = false;
     QString FDirectLanguage;  // the direct path of the running download ("" = packets)

@@ -577,16 +577,18 @@ void TDLFileFormBase::ComboBox1Change()
 
 void TDLFileFormBase::btnDLFileClick()
 {
+    // The second click of a double-click on the button does nothing: no cancel after a
+    // start, no new start after a cancel.
+    if (startClick_.IsSecondClick())
+        return;
     const int type = cmbFileType->currentIndex();
     if (cmbPPL->currentText().isEmpty() && type != 0) {
         DLError("_Err_Select_PPL");
         return;
     }
     if (running_) {
-        // The second click of a double-click on Download is no cancel.
-        if (startClick_.IsSecondClick())
-            return;
         // the cancel branch: the sender stops before its next packet
+        startClick_.Cancelled();
         sender_->Cancel();
         SetRunning(false);
         HideProgress();

@@ -152,7 +152,7 @@ private:
     QString RowPrefix(const QTreeWidget* list, int row) const;
     void DeleteImageKeyValue(const QString& storedName);
 
-    prt::dl::TDLStartClick startClick_;  // when the running download started (the button became Cancel)
+    prt::dl::TDLStartClick startClick_;  // the click that last started or cancelled a download
     bool spaceAnswered_ = false;  // the last free-space query was answered with numbers
     int spaceCode_ = 0;           // the port's code when it was not
     bool zr_ = false;

@@ -179,16 +179,18 @@ void TfrmGDL::SetRunning(bool running)
 
 void TfrmGDL::btnDownloadClick()
 {
+    if (startClick_.IsSecondClick())
+        return;  // the second click of a double-click: no cancel after a start, no start after a cancel
     if (running_ && !sender_->IsBusy()) {
         // the exchange has ended already (its error was shown): this click resets the window
+        startClick_.Cancelled();
         QCoreApplication::sendPostedEvents(this);
         TsplClosePort();
         SetRunning(false);
         return;
     }
     if (running_) {
-        if (startClick_.IsSecondClick())
-            return;  // the second click of a double-click on Download is no cancel
+        startClick_.Cancelled();
         // The sender stops after the write under way (a chunk takes about a second at 9600
         // baud) and closes the port itself: the window does not wait for it. Until it has
         // ended, nothing new starts.

@@ -59,7 +59,7 @@ private:
     void OnEnded(int result, int status);
 
     bool running_ = false;
-    prt::dl::TDLStartClick startClick_;  // when the running download started
+    prt::dl::TDLStartClick startClick_;  // the click that last started or cancelled a download
     bool cancelling_ = false;  // cancelled; the sender has not ended yet
     QString downloadCaption_, cancelCaption_, progressTemplate_, ioErrorText_;
     QString listedPath_;

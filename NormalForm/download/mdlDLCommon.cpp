@@ -71,16 +71,21 @@ void TDLStartClick::Watch(QAbstractButton* button)
 
 void TDLStartClick::Started()
 {
-    start_ = clicks_->clicking;
+    acted_ = clicks_->clicking;
+}
+
+void TDLStartClick::Cancelled()
+{
+    acted_ = clicks_->clicking;
 }
 
 bool TDLStartClick::IsSecondClick() const
 {
-    if (!start_ || !clicks_->clicking)
+    if (!acted_ || !clicks_->clicking)
         return false;
     // Window systems stamp events in ms on a 32-bit clock that wraps (X11 every 49 days):
     // the time between the two presses is their difference modulo 2^32.
-    const quint32 between = static_cast<quint32>(*clicks_->clicking - *start_);
+    const quint32 between = static_cast<quint32>(*clicks_->clicking - *acted_);
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     return interval > 0 && between < static_cast<quint32>(interval);
 }

@@ -23,19 +23,24 @@ void SetDLOpenFileDialog(TDLOpenFileDialog dialog);
 QString DLGetOpenFileName(QWidget* parent, const QString& filter);
 
 // A Download button that becomes Cancel once the download starts: people double-click
-// buttons, and the second click of a double-click on Download is no cancel. The two clicks
-// are timed by their own event times, the times the window system stamped on the mouse
-// presses, never by when the window got round to them: the first click's work (a printer
-// query, a picture conversion) may keep the window thread busy for longer than the
-// interval while the second click waits in the queue.
+// buttons, and the second click of a double-click on it does nothing, whether its first
+// click started the download (the second is no cancel) or cancelled it (the second starts
+// nothing). The two clicks are timed by their own event times, the times the window system
+// stamped on the mouse presses (not the releases: a click may be held), never by when the
+// window got round to them: the first click's work (a printer query, a picture conversion)
+// may keep the window thread busy for longer than the interval while the second click
+// waits in the queue.
 //   Watch(button)    once, with the Download button (a button that is never handed over
 //                    has no mouse times: every click on it is a click of its own)
+//   IsSecondClick()  first in the click handler: this click is a mouse click pressed
+//                    within the desktop's double-click interval of the press of the click
+//                    that last started or cancelled the download; the handler then does
+//                    nothing
 //   Started()        in the click handler, when that click starts the download
-//   IsSecondClick()  in the click handler while the download runs: this click is a mouse
-//                    click pressed within the desktop's double-click interval of the press
-//                    of the click that started it
-// A click by keyboard or by code has no mouse time: it is never a second click, and a
-// download it starts has no first click for a later one to be the second of.
+//   Cancelled()      in the click handler, when that click cancels it (or sets the window
+//                    back after a failed transfer)
+// A click by keyboard or by code has no mouse time: it is never a second click, and what
+// it starts or cancels has no first click for a later one to be the second of.
 class TDLStartClick {
 public:
     TDLStartClick();
@@ -44,13 +49,14 @@ public:
     TDLStartClick& operator=(const TDLStartClick&) = delete;
 
     void Watch(QAbstractButton* button);
-    void Started();
     bool IsSecondClick() const;
+    void Started();
+    void Cancelled();
 
 private:
     class Clicks;
     std::unique_ptr<Clicks> clicks_;
-    std::optional<quint64> start_;  // press time of the click that started the download
+    std::optional<quint64> acted_;  // press time of the click that last started or cancelled
 };
 
 // Where the picture converted for a download is written: <user data>/KesaUtility/DLWork.bmp.

@@ -152,11 +152,12 @@ void TDLFontFileForm::Button2Click()
 
 void TDLFontFileForm::btnDownloadClick()
 {
+    if (startClick_.IsSecondClick())
+        return;  // the second click of a double-click: no cancel after a start, no start after a cancel
     if (running_) {
-        if (startClick_.IsSecondClick())
-            return;  // the second click of a double-click on Download is no cancel
         // cancel: the sender closes the port before its next packet; an ended sender
         // left it open
+        startClick_.Cancelled();
         if (sender_->IsBusy())
             sender_->Cancel();
         else

@@ -64,7 +64,7 @@ private:
     int packetSize_ = prt::dl::kDefaultPacketSize;
     std::unique_ptr<prt::dl::TDLThread> sender_;
     std::unique_ptr<prt::dl::TDLSdkKindGuard> kindGuard_;
-    prt::dl::TDLStartClick startClick_;  // the click that started the running transfer
+    prt::dl::TDLStartClick startClick_;  // the click that last started or cancelled a transfer
 };
 
 // Largest user font file: 3060 KB.

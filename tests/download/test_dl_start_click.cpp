@@ -17,9 +17,9 @@ namespace {
 
 using prt::test::MouseClickAt;
 
-// A window with a Download button as the download windows handle it: the first click
-// starts (and then does the window's own work on the window thread: a printer query, a
-// picture conversion), a later click is the double-click's second click or a cancel.
+// A window with a Download button as the download windows handle it: the second click of
+// a double-click does nothing; else a click starts (and then does the window's own work on
+// the window thread: a printer query, a picture conversion) or, while it runs, cancels.
 class DlStartClick : public ::testing::Test {
 protected:
     DlStartClick()
@@ -33,24 +33,26 @@ protected:
     }
     void Click()
     {
+        if (guard.IsSecondClick()) {
+            ++ignored;
+            return;
+        }
         if (!running) {
             running = true;
+            ++starts;
             guard.Started();
             if (work)
                 work();
             return;
         }
-        if (guard.IsSecondClick()) {
-            ++ignored;
-            return;
-        }
+        guard.Cancelled();
         ++cancels;
         running = false;
     }
     void Reset()
     {
         running = false;
-        ignored = cancels = 0;
+        ignored = cancels = starts = 0;
     }
     // Space pressed and let go on the focused button.
     void KeyClick()
@@ -82,6 +84,7 @@ protected:
     bool running = false;
     int ignored = 0;
     int cancels = 0;
+    int starts = 0;
 };
 
 enum class By { Mouse, Keyboard, Code };
@@ -173,4 +176,67 @@ TEST_F(DlStartClick, ADoubleClickAcrossTheClockWrapIsNoCancel)
     EXPECT_EQ(cancels, 0);
     StampedClick(0x1000u);
     EXPECT_EQ(cancels, 1);
+}
+
+// A double-click on the button while the download runs: its first click cancels, its
+// second starts nothing. A click after the interval starts again; so does one at once when
+// the cancel came by keyboard or code (no mouse time to be near).
+TEST_F(DlStartClick, TheSecondClickOfADoubleClickOnCancelStartsNothing)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(400);
+    struct Case {
+        const char* what;
+        By cancel;
+        int afterMs;  // the next mouse press after the cancel's
+        bool startsAgain;
+    };
+    const Case cases[] = {
+        {"double-click", By::Mouse, 150, false},
+        {"slow double-click", By::Mouse, 399, false},
+        {"click at the interval", By::Mouse, 400, true},
+        {"cancelled by key, mouse at once", By::Keyboard, 0, true},
+        {"cancelled by code, mouse at once", By::Code, 0, true},
+    };
+    int base = 10000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        base += 10000;
+        MouseClickAt(button, base);
+        ASSERT_TRUE(running);
+        switch (c.cancel) {
+        case By::Mouse: MouseClickAt(button, base + 2000); break;
+        case By::Keyboard: KeyClick(); break;
+        case By::Code: button->click(); break;
+        }
+        ASSERT_EQ(cancels, 1);
+        ASSERT_FALSE(running);
+        MouseClickAt(button, base + 2000 + c.afterMs);
+        EXPECT_EQ(running, c.startsAgain);
+        EXPECT_EQ(starts, c.startsAgain ? 2 : 1);
+        EXPECT_EQ(ignored, c.startsAgain ? 0 : 1);
+    }
+}
+
+// The clicks are timed by their presses, as the window system stamped them, however long
+// each is held: presses 380 ms apart make a double-click even when the second is held
+// 100 ms (the releases 440 ms apart); presses 450 ms apart do not, even when the first is
+// held 390 ms (the releases 100 ms apart).
+TEST_F(DlStartClick, ClicksAreTimedByTheirPressesNotTheirReleases)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(400);
+    MouseClickAt(button, 20000);
+    ASSERT_TRUE(running);
+    MouseClickAt(button, 20380, 100);
+    EXPECT_EQ(ignored, 1);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(running);
+
+    Reset();
+    MouseClickAt(button, 30000, 390);
+    ASSERT_TRUE(running);
+    MouseClickAt(button, 30450);
+    EXPECT_EQ(ignored, 0);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(running);
 }

@@ -2103,3 +2103,69 @@ TEST_F(DlWin, APictureNamedLikeTheFreeSpaceOrStoredOnAnotherDriveIsToldApart)
         server->dropConnection();
     }
 }
+
+// ---- a double-click on Cancel --------------------------------------------------------------------
+
+// A double-click on the button while a download runs, clicked as the window system does:
+// its first click cancels, its second starts nothing (no new handshake); a click after the
+// desktop's double-click interval starts again. The file window and the user font and
+// quick font windows.
+TEST_F(DlWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(400);
+    LoadParameterSetKeys();
+    // the sender's first wait (for the first packet's answer) holds until the cancel
+    std::atomic<bool> waiting{false}, released{false};
+    prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
+        if (!released) {
+            waiting = true;
+            while (!released)
+                QThread::msleep(1);
+        }
+        NoSleep(ms);
+    });
+    const auto run = [&](QAbstractButton* button, const std::function<bool()>& running,
+                         const std::function<void()>& waitForSender) {
+        waiting = false;
+        released = false;
+        const size_t before = SimHandshakes(printer).size();
+        prt::test::MouseClickAt(button, 1000);
+        ASSERT_TRUE(running());
+        ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+        prt::test::MouseClickAt(button, 3000);  // Cancel
+        EXPECT_FALSE(running());
+        released = true;
+        waitForSender();
+        prt::test::MouseClickAt(button, 3150);  // the double-click's second click
+        EXPECT_FALSE(running());
+        EXPECT_EQ(SimHandshakes(printer).size(), before + 1) << "no second start";
+        prt::test::MouseClickAt(button, 3600);  // a click of its own
+        EXPECT_TRUE(running());
+        waitForSender();
+        EXPECT_EQ(SimHandshakes(printer).size(), before + 2);
+    };
+    {
+        SCOPED_TRACE("file window");
+        TfrmDLFile f;
+        f.show();
+        ChooseFile(f, 0, Picture("p.png", 16, 16));
+        run(f.btnDLFile, [&] { return f.IsRunning(); }, [&] { f.WaitForSender(); });
+        f.close();
+        printer.noteConnection();
+    }
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick font window" : "user font window");
+        std::unique_ptr<TDLFontFileForm> f;
+        if (quick)
+            f = std::make_unique<TfrmDLFont>();
+        else
+            f = std::make_unique<TfrmDLUF>();
+        f->show();
+        nextFile = File("dbl.ttf", QByteArray(3000, 'd'));
+        f->Button2Click();
+        run(f->btnDownload, [&] { return f->IsRunning(); }, [&] { f->WaitForSender(); });
+        f->btnCloseClick();
+        printer.noteConnection();
+    }
+    prt::dl::SetDLSleeperForTests(&NoSleep);
+}

@@ -490,3 +490,37 @@ TEST_F(GdlWin, APrinterLostHalfWayFailsTheFirmware)
     prt::sdk::SetPortTimeouts(connectMs, writeMs);
     SetCurrentPortString(server->portString());
 }
+
+// A double-click on the button while the firmware goes out, clicked as the window system
+// does: its first click cancels, its second starts nothing; a click after the desktop's
+// double-click interval starts again.
+TEST_F(GdlWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(400);
+    std::atomic<bool> inStep{false}, release{false};
+    prt::dl::SetGDLSleeperForTests([&](uint32_t) {
+        if (release)
+            return;
+        inStep = true;
+        for (int i = 0; i < 400 && !release.load(); ++i)
+            QThread::msleep(5);
+    });
+    TfrmGDL f;
+    f.show();
+    nextFile = file;
+    f.Button2Click();
+    prt::test::MouseClickAt(f.btnDownload, 1000);
+    ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
+    prt::test::MouseClickAt(f.btnDownload, 3000);  // Cancel
+    release = true;
+    f.WaitForSender();
+    ASSERT_FALSE(f.IsCancelling());
+    prt::test::MouseClickAt(f.btnDownload, 3150);  // the double-click's second click
+    EXPECT_FALSE(f.IsRunning());
+    EXPECT_EQ(SimFirmware(printer).dfuCount, 1) << "no second start";
+    prt::test::MouseClickAt(f.btnDownload, 3600);  // a click of its own
+    EXPECT_TRUE(f.IsRunning());
+    f.WaitForSender();
+    EXPECT_EQ(SimFirmware(printer).dfuCount, 2);
+    EXPECT_EQ(SimFirmware(printer).blocks.size(), 2u) << "the whole firmware went";
+}

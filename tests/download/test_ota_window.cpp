@@ -520,3 +520,43 @@ TEST_F(OtaWin, APrinterLostHalfWayFailsTheTransfer)
     prt::sdk::SetPortTimeouts(connectMs, writeMs);
     SetCurrentPortString(server->portString());
 }
+
+// A double-click on the button while the firmware goes out, clicked as the window system
+// does: its first click cancels, its second starts nothing; a click after the desktop's
+// double-click interval starts again.
+TEST_F(OtaWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(400);
+    std::atomic<bool> inStep{false}, release{false};
+    prt::dl::SetOtaSleeperForTests([&](uint32_t ms) {
+        if (ms == 1000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (ms != 10 || release)
+            return;
+        inStep = true;
+        for (int i = 0; i < 400 && !release.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    const auto starts = [&] {
+        const auto log = SimDoLog(printer);
+        return std::count(log.begin(), log.end(), QByteArray("\"enter_ota\""));
+    };
+    TfrmDFU_W16P f;
+    f.show();
+    nextFile = file;
+    f.Button2Click();
+    prt::test::MouseClickAt(f.btnDownload, 1000);
+    ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
+    prt::test::MouseClickAt(f.btnDownload, 3000);  // Cancel
+    release = true;
+    f.WaitForSender();
+    ASSERT_FALSE(f.IsCancelling());
+    prt::test::MouseClickAt(f.btnDownload, 3150);  // the double-click's second click
+    EXPECT_FALSE(f.IsRunning());
+    EXPECT_EQ(starts(), 1) << "no second start";
+    prt::test::MouseClickAt(f.btnDownload, 3600);  // a click of its own
+    EXPECT_TRUE(f.IsRunning());
+    f.WaitForSender();
+    EXPECT_EQ(starts(), 2);
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+}

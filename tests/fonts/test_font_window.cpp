@@ -1119,3 +1119,38 @@ TEST_F(FontWin, AFontIsListedByItsOwnIdOrNameOnItsDrive)
         EndLine(*line);
     }
 }
+
+// A double-click on the button while a download runs, clicked as the window system does:
+// its first click cancels, its second starts nothing (no new handshake); a click after the
+// desktop's double-click interval starts again.
+TEST_F(FontWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
+{
+    const prt::test::ScopedDoubleClickInterval doubleClick(400);
+    SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
+    std::atomic<bool> waiting{false}, released{false};
+    TfrmDLF f;
+    // the sender's first wait holds until the cancel
+    f.SetTransferSleeper([&](uint32_t) {
+        if (released)
+            return;
+        waiting = true;
+        while (!released)
+            QThread::msleep(1);
+    });
+    Show(f, File("BIG.TTF", QByteArray(5000, 'b')));
+    prt::test::MouseClickAt(f.btnDLFont, 1000);
+    ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
+    prt::test::MouseClickAt(f.btnDLFont, 3000);  // Cancel
+    released = true;
+    f.WaitForSender();
+    EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
+    prt::test::MouseClickAt(f.btnDLFont, 3150);  // the double-click's second click
+    EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
+    EXPECT_EQ(SimHandshakes(printer).size(), 1u) << "no second start";
+    prt::test::MouseClickAt(f.btnDLFont, 3600);  // a click of its own
+    EXPECT_EQ(f.btnDLFont->text(), T("msgCC"));
+    f.WaitForSender();
+    EXPECT_EQ(SimHandshakes(printer).size(), 2u);
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    f.close();
+}

@@ -28,7 +28,7 @@ MsgBoxRecorder::~MsgBoxRecorder()
     prt::SetMessageBoxHandler(previous_);
 }
 
-void MouseClickAt(QWidget* widget, int pressMs)
+void MouseClickAt(QWidget* widget, int pressMs, int holdMs)
 {
     QWidget* top = widget->window();
     QWindow* window = top->windowHandle();
@@ -39,7 +39,7 @@ void MouseClickAt(QWidget* widget, int pressMs)
     qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
                         Qt::NoModifier, pressMs);
     qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
-                        Qt::NoModifier, pressMs + 40);
+                        Qt::NoModifier, pressMs + holdMs);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name)

@@ -61,9 +61,9 @@ private:
 };
 
 // A left click on the middle of a shown widget as the window system hands it to the
-// widget's window: the press stamped pressMs and the release 40 ms later (event times in
+// widget's window: the press stamped pressMs and the release holdMs later (event times in
 // ms, the window system's clock), each delivered before the call returns.
-void MouseClickAt(QWidget* widget, int pressMs);
+void MouseClickAt(QWidget* widget, int pressMs, int holdMs = 40);
 
 // Sets an environment variable for the lifetime of the object, then restores it.
 class ScopedEnv {
