@@ -121,6 +121,16 @@ TEST(DlListing, EachDialectEndsAtItsOwnEnd)
         {"DPL: the AVAIL line", read(TListingEnd::DplAvail), "MODULE G\rA\rAVAIL 1024\rX", 22},
         {"DPL: its own line end", read(TListingEnd::DplAvail, '|'), "FONTS|A| AVAIL 1024|", 20},
         {"DPL: AVAIL not ended", read(TListingEnd::DplAvail), "MODULE G\rA\rAVAIL 1024", -1},
+        // the free-space line, not a name that holds "AVAIL" (a name holds no blank)
+        {"DPL: AVAILABLE", read(TListingEnd::DplAvail), "MODULE G\rAVAILABLE\rAVAIL 1024\rX", 30},
+        {"DPL: AVAIL_SIGN ahead of another", read(TListingEnd::DplAvail), "MODULE G\rAVAIL_SIGN\rLOGO\rAVAIL 1024\r", 36},
+        {"DPL: a picture named AVAIL", read(TListingEnd::DplAvail), "MODULE G\rAVAIL\rLOGO\rAVAIL 1024\r", 31},
+        {"DPL: the font line, blank first", read(TListingEnd::DplAvail, '|'), "FONTS|52AVAIL|51A| AVAIL 9|X", 27},
+        {"DPL: a tab after the word", read(TListingEnd::DplAvail), "MODULE G\rAVAIL\t5\r", 17},
+        {"DPL: a line feed after each line end", read(TListingEnd::DplAvail), "MODULE G\r\nLOGO\r\nAVAIL 5\r\n", 24},
+        {"DPL: AVAIL not the line's first word", read(TListingEnd::DplAvail), "MODULE G\rX AVAIL 5\r", -1},
+        {"DPL: AVAILABLE alone", read(TListingEnd::DplAvail), "MODULE G\rAVAILABLE\r", -1},
+        {"DPL: a bare AVAIL, a name until more comes", read(TListingEnd::DplAvail), "MODULE G\rAVAIL\r", -1},
         {"getval: CR LF", read(TListingEnd::GetVal), "E_A.prn,E_B.prn\r\nzz", 17},
         {"getval: none yet", read(TListingEnd::GetVal), "E_A.prn,E_B.prn", -1},
         {"storage: the first CR", read(TListingEnd::CrLine), "A.BAS,B.BAS\rC", 12},
@@ -234,36 +244,13 @@ TEST(DlListing, ALaterLookMayNameWhatTheFirstDidNot)
     EXPECT_EQ(looks, 1);
 }
 
-// A DPL listing ends at its free-space line ("AVAIL 1024", " AVAIL 9"), not at a name that
-// holds "AVAIL": pictures named AVAILABLE, AVAIL_SIGN or AVAIL are names, and what follows
-// them is read.
-TEST(DlListing, ADplListingEndsAtItsFreeSpaceLineNotAtANameHoldingAvail)
+// A DPL listing ends at its free-space line ("AVAIL 1024"), not at a name that holds
+// "AVAIL": a name that holds it arriving in pieces does not end the read.
+TEST(DlListing, ADplListingIsReadPastNamesHoldingAvail)
 {
-    const TListingRead dpl = ListingReadFor(TListingEnd::DplAvail, 0);
-    const TListingRead bar = ListingReadFor(TListingEnd::DplAvail, 0, kListingFirstByteMs, '|');
-    struct Case {
-        const char* what;
-        TListingRead how;
-        QByteArray bytes;
-        qsizetype end;
-    } cases[] = {
-        {"AVAILABLE", dpl, "MODULE G\rAVAILABLE\rAVAIL 1024\rX", 30},
-        {"AVAIL_SIGN ahead of another", dpl, "MODULE G\rAVAIL_SIGN\rLOGO\rAVAIL 1024\r", 36},
-        {"a picture named AVAIL", dpl, "MODULE G\rAVAIL\rLOGO\rAVAIL 1024\r", 31},
-        {"the font listing's line, blank first", bar, "FONTS|52AVAIL|51A| AVAIL 9|X", 27},
-        {"a tab after the word", dpl, "MODULE G\rAVAIL\t5\r", 17},
-        {"a line feed after each line end", dpl, "MODULE G\r\nLOGO\r\nAVAIL 5\r\n", 24},
-        {"AVAIL not the line's first word", dpl, "MODULE G\rX AVAIL 5\r", -1},
-        {"AVAILABLE alone", dpl, "MODULE G\rAVAILABLE\r", -1},
-        {"a bare AVAIL: a name until more comes", dpl, "MODULE G\rAVAIL\r", -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ListingEndAt(c.bytes, c.how), c.end) << c.what;
-
-    // the reader: a name that holds "AVAIL" arriving in pieces does not end the read
     ScriptedLine line;
     line.arrivals = {{10, "MODULE G\rAVAIL"}, {40, "ABLE\rAVAIL_SIGN\r"}, {90, "LOGO\rAVAIL 1024\rNEXT"}};
-    const TListingReply r = ReadListingReply(line.Line(), dpl);
+    const TListingReply r = ReadListingReply(line.Line(), ListingReadFor(TListingEnd::DplAvail, 0));
     EXPECT_EQ(r.bytes, "MODULE G\rAVAILABLE\rAVAIL_SIGN\rLOGO\rAVAIL 1024\r");
     EXPECT_TRUE(r.complete);
 }

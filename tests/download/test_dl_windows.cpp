@@ -200,6 +200,30 @@ protected:
                 {MidFault::Reset, "resetting (RST)"},
                 {MidFault::StoresNothing, "stores nothing"}};
     }
+    // The quick font (or user font) window, shown.
+    static std::unique_ptr<TDLFontFileForm> ShowFontFileWindow(bool quick)
+    {
+        std::unique_ptr<TDLFontFileForm> f;
+        if (quick)
+            f = std::make_unique<TfrmDLFont>();
+        else
+            f = std::make_unique<TfrmDLUF>();
+        f->show();
+        return f;
+    }
+    // The sender's waits hold while `released` is false (`waiting` tells that one began),
+    // then pass as NoSleep's.
+    static void HoldSenderWaits(std::atomic<bool>& waiting, std::atomic<bool>& released)
+    {
+        prt::dl::SetDLSleeperForTests([&waiting, &released](uint32_t ms) {
+            if (!released) {
+                waiting = true;
+                while (!released)
+                    QThread::msleep(1);
+            }
+            NoSleep(ms);
+        });
+    }
     // Sets the pending fault on the printer (right before the click that starts the download).
     void ArmFault(int half = 15000)
     {
@@ -1211,14 +1235,7 @@ TEST_F(DlWin, FontWindowsADoubleClickOnDownloadDoesNotCancelIt)
     };
     // The sender's first wait (for the handshake's answer) holds until the second click.
     std::atomic<bool> waiting{false}, released{false};
-    prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
-        if (!released) {
-            waiting = true;
-            while (!released)
-                QThread::msleep(1);
-        }
-        NoSleep(ms);
-    });
+    HoldSenderWaits(waiting, released);
     for (const bool quick : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(quick ? "quick font, " : "user font, ") + c.what);
@@ -1227,12 +1244,7 @@ TEST_F(DlWin, FontWindowsADoubleClickOnDownloadDoesNotCancelIt)
             SimEditDownload(printer, [](SimDownloadState& s) { s = SimDownloadState{}; });
             printer.clearReceived();
             boxes.clear();
-            std::unique_ptr<TDLFontFileForm> f;
-            if (quick)
-                f = std::make_unique<TfrmDLFont>();
-            else
-                f = std::make_unique<TfrmDLUF>();
-            f->show();
+            const std::unique_ptr<TDLFontFileForm> f = ShowFontFileWindow(quick);
             f->Button2Click();
             prt::test::MouseClickAt(f->btnDownload, 1000);
             ASSERT_TRUE(f->IsRunning());
@@ -2112,58 +2124,35 @@ TEST_F(DlWin, APictureNamedLikeTheFreeSpaceOrStoredOnAnotherDriveIsToldApart)
 // quick font windows.
 TEST_F(DlWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
 {
-    const prt::test::ScopedDoubleClickInterval doubleClick(400);
     LoadParameterSetKeys();
     // the sender's first wait (for the first packet's answer) holds until the cancel
     std::atomic<bool> waiting{false}, released{false};
-    prt::dl::SetDLSleeperForTests([&](uint32_t ms) {
-        if (!released) {
-            waiting = true;
-            while (!released)
-                QThread::msleep(1);
-        }
-        NoSleep(ms);
-    });
-    const auto run = [&](QAbstractButton* button, const std::function<bool()>& running,
-                         const std::function<void()>& waitForSender) {
+    HoldSenderWaits(waiting, released);
+    const auto cancelButton = [&](QWidget* button, std::function<bool()> running, std::function<void()> wait) {
         waiting = false;
         released = false;
         const size_t before = SimHandshakes(printer).size();
-        prt::test::MouseClickAt(button, 1000);
-        ASSERT_TRUE(running());
-        ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
-        prt::test::MouseClickAt(button, 3000);  // Cancel
-        EXPECT_FALSE(running());
-        released = true;
-        waitForSender();
-        prt::test::MouseClickAt(button, 3150);  // the double-click's second click
-        EXPECT_FALSE(running());
-        EXPECT_EQ(SimHandshakes(printer).size(), before + 1) << "no second start";
-        prt::test::MouseClickAt(button, 3600);  // a click of its own
-        EXPECT_TRUE(running());
-        waitForSender();
-        EXPECT_EQ(SimHandshakes(printer).size(), before + 2);
+        return prt::test::TCancelButton{button, std::move(running), [&] { return waiting.load(); },
+                                        [&] { released = true; }, std::move(wait),
+                                        [this, before] { return int(SimHandshakes(printer).size() - before); }};
     };
     {
         SCOPED_TRACE("file window");
         TfrmDLFile f;
         f.show();
         ChooseFile(f, 0, Picture("p.png", 16, 16));
-        run(f.btnDLFile, [&] { return f.IsRunning(); }, [&] { f.WaitForSender(); });
+        prt::test::DoubleClickOnCancel(
+            cancelButton(f.btnDLFile, [&] { return f.IsRunning(); }, [&] { f.WaitForSender(); }));
         f.close();
         printer.noteConnection();
     }
     for (const bool quick : {false, true}) {
         SCOPED_TRACE(quick ? "quick font window" : "user font window");
-        std::unique_ptr<TDLFontFileForm> f;
-        if (quick)
-            f = std::make_unique<TfrmDLFont>();
-        else
-            f = std::make_unique<TfrmDLUF>();
-        f->show();
+        const std::unique_ptr<TDLFontFileForm> f = ShowFontFileWindow(quick);
         nextFile = File("dbl.ttf", QByteArray(3000, 'd'));
         f->Button2Click();
-        run(f->btnDownload, [&] { return f->IsRunning(); }, [&] { f->WaitForSender(); });
+        prt::test::DoubleClickOnCancel(
+            cancelButton(f->btnDownload, [&] { return f->IsRunning(); }, [&] { f->WaitForSender(); }));
         f->btnCloseClick();
         printer.noteConnection();
     }

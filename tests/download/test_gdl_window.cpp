@@ -87,6 +87,25 @@ protected:
     static QString T(const char* key) { return prt::LangText(QLatin1String(key)); }
     // The port of the link's TSPL object, as the window left it.
     static bool PortOpen() { return prt::sdk::PortIsOpen(prt::sdk::Lib::Tspl, TsplGetHandle()) == 1; }
+    // The window shown, with the test's firmware file chosen.
+    void ShowWithFile(TfrmGDL& f)
+    {
+        f.show();
+        nextFile = file;
+        f.Button2Click();
+    }
+    // The sender's waits stand for slow steps: each ends when `release` says so (or after
+    // some 2 s, so that a click that waits for it comes back); `inStep` tells that one began.
+    static void HoldSteps(std::atomic<bool>& inStep, std::atomic<bool>& release)
+    {
+        prt::dl::SetGDLSleeperForTests([&inStep, &release](uint32_t) {
+            if (release)
+                return;
+            inStep = true;
+            for (int i = 0; i < 400 && !release.load(); ++i)
+                QThread::msleep(5);
+        });
+    }
     // Chooses the file and runs one download to its end.
     void Download(TfrmGDL& f)
     {
@@ -414,15 +433,9 @@ TEST_F(GdlWin, ADoubleClickOnDownloadDoesNotCancelIt)
 {
     const prt::test::ScopedDoubleClickInterval doubleClick(60000);
     std::atomic<bool> inStep{false}, release{false};
-    prt::dl::SetGDLSleeperForTests([&](uint32_t) {
-        inStep = true;
-        for (int i = 0; i < 400 && !release.load(); ++i)
-            QThread::msleep(5);
-    });
+    HoldSteps(inStep, release);
     TfrmGDL f;
-    f.show();
-    nextFile = file;
-    f.Button2Click();
+    ShowWithFile(f);
     prt::test::MouseClickAt(f.btnDownload, 1000);
     ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
     prt::test::MouseClickAt(f.btnDownload, 1150);  // the double-click's second click
@@ -496,31 +509,12 @@ TEST_F(GdlWin, APrinterLostHalfWayFailsTheFirmware)
 // double-click interval starts again.
 TEST_F(GdlWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
 {
-    const prt::test::ScopedDoubleClickInterval doubleClick(400);
     std::atomic<bool> inStep{false}, release{false};
-    prt::dl::SetGDLSleeperForTests([&](uint32_t) {
-        if (release)
-            return;
-        inStep = true;
-        for (int i = 0; i < 400 && !release.load(); ++i)
-            QThread::msleep(5);
-    });
+    HoldSteps(inStep, release);
     TfrmGDL f;
-    f.show();
-    nextFile = file;
-    f.Button2Click();
-    prt::test::MouseClickAt(f.btnDownload, 1000);
-    ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
-    prt::test::MouseClickAt(f.btnDownload, 3000);  // Cancel
-    release = true;
-    f.WaitForSender();
-    ASSERT_FALSE(f.IsCancelling());
-    prt::test::MouseClickAt(f.btnDownload, 3150);  // the double-click's second click
-    EXPECT_FALSE(f.IsRunning());
-    EXPECT_EQ(SimFirmware(printer).dfuCount, 1) << "no second start";
-    prt::test::MouseClickAt(f.btnDownload, 3600);  // a click of its own
-    EXPECT_TRUE(f.IsRunning());
-    f.WaitForSender();
-    EXPECT_EQ(SimFirmware(printer).dfuCount, 2);
+    ShowWithFile(f);
+    prt::test::DoubleClickOnCancel({f.btnDownload, [&] { return f.IsRunning(); }, [&] { return inStep.load(); },
+                                    [&] { release = true; }, [&] { f.WaitForSender(); },
+                                    [&] { return SimFirmware(printer).dfuCount; }});
     EXPECT_EQ(SimFirmware(printer).blocks.size(), 2u) << "the whole firmware went";
 }

@@ -97,6 +97,21 @@ protected:
         return std::find(log.begin(), log.end(), body) != log.end();
     }
     static QString T(const char* key) { return prt::LangText(QLatin1String(key)); }
+    // The step interval before the first packet stands for a slow write: it ends when
+    // `release` says so (or after some 2 s, so that a click that waits for it comes back);
+    // `inStep` tells that it began.
+    static void HoldFirstStep(std::atomic<bool>& inStep, std::atomic<bool>& release)
+    {
+        prt::dl::SetOtaSleeperForTests([&inStep, &release](uint32_t ms) {
+            if (ms == 1000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (ms != 10 || release)
+                return;
+            inStep = true;
+            for (int i = 0; i < 400 && !release.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    }
     void Download(TfrmDFU_W16P& f)
     {
         nextFile = file;
@@ -404,18 +419,8 @@ TEST_F(OtaWin, CancelDoesNotWaitAndADoubleClickDoesNotCancel)
             s.otaPackets.clear();
             s.otaImage.clear();
         });
-        // the step interval before the first packet stands for a slow write: it ends when
-        // the test says so (or after some 2 s, so that a click that waits for it comes back)
         std::atomic<bool> inStep{false}, release{false};
-        prt::dl::SetOtaSleeperForTests([&](uint32_t ms) {
-            if (ms == 1000)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (ms != 10 || release)
-                return;
-            inStep = true;
-            for (int i = 0; i < 400 && !release.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
+        HoldFirstStep(inStep, release);
         boxes.clear();
         TfrmDFU_W16P f;
         f.show();
@@ -526,37 +531,16 @@ TEST_F(OtaWin, APrinterLostHalfWayFailsTheTransfer)
 // double-click interval starts again.
 TEST_F(OtaWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
 {
-    const prt::test::ScopedDoubleClickInterval doubleClick(400);
     std::atomic<bool> inStep{false}, release{false};
-    prt::dl::SetOtaSleeperForTests([&](uint32_t ms) {
-        if (ms == 1000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (ms != 10 || release)
-            return;
-        inStep = true;
-        for (int i = 0; i < 400 && !release.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    const auto starts = [&] {
-        const auto log = SimDoLog(printer);
-        return std::count(log.begin(), log.end(), QByteArray("\"enter_ota\""));
-    };
+    HoldFirstStep(inStep, release);
     TfrmDFU_W16P f;
     f.show();
     nextFile = file;
     f.Button2Click();
-    prt::test::MouseClickAt(f.btnDownload, 1000);
-    ASSERT_TRUE(prt::test::WaitFor([&] { return inStep.load(); }));
-    prt::test::MouseClickAt(f.btnDownload, 3000);  // Cancel
-    release = true;
-    f.WaitForSender();
-    ASSERT_FALSE(f.IsCancelling());
-    prt::test::MouseClickAt(f.btnDownload, 3150);  // the double-click's second click
-    EXPECT_FALSE(f.IsRunning());
-    EXPECT_EQ(starts(), 1) << "no second start";
-    prt::test::MouseClickAt(f.btnDownload, 3600);  // a click of its own
-    EXPECT_TRUE(f.IsRunning());
-    f.WaitForSender();
-    EXPECT_EQ(starts(), 2);
+    prt::test::DoubleClickOnCancel({f.btnDownload, [&] { return f.IsRunning(); }, [&] { return inStep.load(); },
+                                    [&] { release = true; }, [&] { f.WaitForSender(); }, [&] {
+                                        const auto log = SimDoLog(printer);
+                                        return int(std::count(log.begin(), log.end(), QByteArray("\"enter_ota\"")));
+                                    }});
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
 }

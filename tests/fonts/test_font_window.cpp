@@ -177,6 +177,17 @@ protected:
         f.btnDLFontClick();
         f.WaitForSender();
     }
+    // The sender's waits hold while `released` is false (`waiting` tells that one began).
+    static void HoldTransfer(TfrmDLF& f, std::atomic<bool>& waiting, std::atomic<bool>& released)
+    {
+        f.SetTransferSleeper([&waiting, &released](uint32_t) {
+            if (released)
+                return;
+            waiting = true;
+            while (!released)
+                QThread::msleep(1);
+        });
+    }
     // The sender's waits take no time, but move the clock its looks at a listing go by.
     void VirtualWaits(TfrmDLF& f)
     {
@@ -549,13 +560,7 @@ TEST_F(FontWin, CancelStopsBeforeTheNextPacketWithoutAMessage)
         std::atomic<bool> waiting{false}, released{false};
         TfrmDLF f;
         // The sender's first wait holds until the operator has clicked again.
-        f.SetTransferSleeper([&](uint32_t) {
-            if (released)
-                return;
-            waiting = true;
-            while (!released)
-                QThread::msleep(1);
-        });
+        HoldTransfer(f, waiting, released);
         Show(f, File("BIG.TTF", QByteArray(5000, 'b')));
         boxes.clear();
         prt::test::MouseClickAt(f.btnDLFont, 1000);
@@ -1125,32 +1130,14 @@ TEST_F(FontWin, AFontIsListedByItsOwnIdOrNameOnItsDrive)
 // desktop's double-click interval starts again.
 TEST_F(FontWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
 {
-    const prt::test::ScopedDoubleClickInterval doubleClick(400);
     SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
     std::atomic<bool> waiting{false}, released{false};
     TfrmDLF f;
-    // the sender's first wait holds until the cancel
-    f.SetTransferSleeper([&](uint32_t) {
-        if (released)
-            return;
-        waiting = true;
-        while (!released)
-            QThread::msleep(1);
-    });
+    HoldTransfer(f, waiting, released);  // the sender's first wait holds until the cancel
     Show(f, File("BIG.TTF", QByteArray(5000, 'b')));
-    prt::test::MouseClickAt(f.btnDLFont, 1000);
-    ASSERT_TRUE(WaitFor([&] { return waiting.load(); }));
-    prt::test::MouseClickAt(f.btnDLFont, 3000);  // Cancel
-    released = true;
-    f.WaitForSender();
-    EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
-    prt::test::MouseClickAt(f.btnDLFont, 3150);  // the double-click's second click
-    EXPECT_EQ(f.btnDLFont->text(), T("msgDL"));
-    EXPECT_EQ(SimHandshakes(printer).size(), 1u) << "no second start";
-    prt::test::MouseClickAt(f.btnDLFont, 3600);  // a click of its own
-    EXPECT_EQ(f.btnDLFont->text(), T("msgCC"));
-    f.WaitForSender();
-    EXPECT_EQ(SimHandshakes(printer).size(), 2u);
+    prt::test::DoubleClickOnCancel({f.btnDLFont, [&] { return f.btnDLFont->text() == T("msgCC"); },
+                                    [&] { return waiting.load(); }, [&] { released = true; },
+                                    [&] { f.WaitForSender(); }, [&] { return int(SimHandshakes(printer).size()); }});
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     f.close();
 }

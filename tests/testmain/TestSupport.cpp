@@ -42,6 +42,26 @@ void MouseClickAt(QWidget* widget, int pressMs, int holdMs)
                         Qt::NoModifier, pressMs + holdMs);
 }
 
+void DoubleClickOnCancel(const TCancelButton& b)
+{
+    const ScopedDoubleClickInterval doubleClick(400);
+    MouseClickAt(b.button, 1000);
+    ASSERT_TRUE(b.running());
+    ASSERT_TRUE(WaitFor(b.held));
+    MouseClickAt(b.button, 3000);  // Cancel
+    b.release();
+    b.waitForSender();
+    EXPECT_FALSE(b.running());
+    EXPECT_EQ(b.starts(), 1);
+    MouseClickAt(b.button, 3150);  // the double-click's second click
+    EXPECT_FALSE(b.running());
+    EXPECT_EQ(b.starts(), 1) << "no second start";
+    MouseClickAt(b.button, 3600);  // a click of its own
+    EXPECT_TRUE(b.running());
+    b.waitForSender();
+    EXPECT_EQ(b.starts(), 2);
+}
+
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name)
 {
     if (qEnvironmentVariableIsSet(name))

@@ -9,6 +9,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,20 @@ private:
 // widget's window: the press stamped pressMs and the release holdMs later (event times in
 // ms, the window system's clock), each delivered before the call returns.
 void MouseClickAt(QWidget* widget, int pressMs, int holdMs = 40);
+
+// A double-click on a Download button that became Cancel, clicked as the window system
+// does with the desktop's double-click interval at 400 ms: the click that starts the
+// download (pressed at 1000 ms); once its sender holds (`held`), Cancel (3000); `release`
+// (the sender's waits pass from then on) and `waitForSender`; the double-click's second
+// click (3150), which must start nothing (`running` stays false, `starts` stays 1); and a
+// click of its own (3600), which starts again (`starts` 2) and is waited for.
+struct TCancelButton {
+    QWidget* button = nullptr;
+    std::function<bool()> running, held;
+    std::function<void()> release, waitForSender;
+    std::function<int()> starts;
+};
+void DoubleClickOnCancel(const TCancelButton& b);
 
 // Sets an environment variable for the lifetime of the object, then restores it.
 class ScopedEnv {
