@@ -1067,7 +1067,8 @@ TEST_F(FontWin, APrinterSilentOnTheFreeSpaceKeysIsToldSoNeverNoSpace)
 // A DPL font is listed only under its id in a listed font's own id field: the id in another
 // font's name or in the free space confirms nothing when the printer stores nothing, on the
 // network and on a 9600-baud line; a font already stored under the id confirms, as a name
-// already stored does. A ZPL font on another drive is another font.
+// already stored does. A ZPL font on another drive is another font. PRT_SLOW_MATRIX=1 adds
+// 1,000 fonts at 9600 baud (some 10 s).
 TEST_F(FontWin, AFontIsListedByItsOwnIdOrNameOnItsDrive)
 {
     // fonts of other ids whose names hold "51" here and there
@@ -1087,7 +1088,7 @@ TEST_F(FontWin, AFontIsListedByItsOwnIdOrNameOnItsDrive)
         QString box;
     };
     const auto notListed = [](const char* shown) { return ReplaceFirst(T("_Err_DownloadNotListed"), "{0}", shown); };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"DPL, id 75, 52HELV75 stored", 2, false, "75", {{"dplfont", "52HELV75", "o"}}, 1024, notListed("75ARIAL.ttf")},
         {"DPL, id 55, 52OCR55B stored", 2, false, "55", {{"dplfont", "52OCR55B", "o"}}, 1024, notListed("55ARIAL.ttf")},
         {"DPL, id 51, AVAIL 5120", 2, false, "51", {}, 5120, notListed("51ARIAL.ttf")},
@@ -1096,6 +1097,9 @@ TEST_F(FontWin, AFontIsListedByItsOwnIdOrNameOnItsDrive)
         {"DPL, id 51 in use by 51OLD", 2, false, "51", {{"dplfont", "51OLD", "o"}}, 1024, T("_DownloadSuccess")},
         {"ZPL, R:ARIAL.TTF stored", 1, false, "", {{"zplfont", "R:ARIAL.TTF", "o"}}, 1024, notListed("ARIAL.TTF")},
     };
+    if (qEnvironmentVariableIntValue("PRT_SLOW_MATRIX") == 1)
+        cases.push_back({"DPL, id 51, 1,000 other fonts, 9600 baud", 2, true, "51", others(1000), 1024,
+                         notListed("51ARIAL.ttf")});
     int com = 70;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
