@@ -2,7 +2,10 @@
 // lists, the download counts as stored only when the listing holds the stored name (the
 // name, or for DPL the name with ".BMP", appears in the reply whatever its case), never
 // for an empty reply or name, and always for a listing the printer would give with the
-// name in it (in its own letter case for TSPL; for ZPL between the line's ":" and size).
+// name in it (in its own letter case for TSPL; for ZPL between the line's ":" and size, on
+// the drive E:; for DPL after a name that begins with "AVAIL", before the free-space line).
+// A ZPL listing of the name on another drive only, or a DPL listing that has the name only
+// after its free-space line, does not hold it.
 //
 // Input: byte 0 the listing kind, byte 1 the length of the stored name, then the name,
 // then the reply; one character per byte, NUL dropped.
@@ -54,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!DirectListingNames(listing, reply, QString(), dpl));
     // a printer's own listing with the name in it (a plain name: no separator of a listing)
     const bool plain = !name.trimmed().isEmpty() && name.trimmed() == name
-                       && !name.contains(QRegularExpression(QStringLiteral("[,\\r\\n:]")))
-                       && !name.contains(QLatin1String("AVAIL"), Qt::CaseInsensitive);
+                       && !name.contains(QRegularExpression(QStringLiteral("[,\\r\\n:]")));
     if (!plain)
         return 0;
     QString own;
@@ -66,15 +68,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // any name, in the printer's own letter case, after another
         own = QStringLiteral("OTHER.BAS\r") + AsciiUpper(name) + QStringLiteral("\r\r\n");
         break;
-    case TDLDirectListing::DplImages:
-        own = QStringLiteral("MODULE G\r") + name + QStringLiteral("\rAVAIL 1024\r");
+    case TDLDirectListing::DplImages: {
+        // a stored name holds no blank; names that begin with "AVAIL" are names
+        if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('\t')))
+            return 0;
+        own = QStringLiteral("MODULE G\rAVAIL") + name + QLatin1Char('\r') + name + QStringLiteral("\r AVAIL 1024\r");
+        // no free-space line after the name: it is not listed, nor after that line
+        const QString unended = QStringLiteral("MODULE G\rAVAIL") + name + QLatin1Char('\r') + name + QLatin1Char('\r');
+        FUZZ_CHECK(!DirectListingNames(listing, unended, name, dpl));
+        if (name.compare(QLatin1String("OTHER"), Qt::CaseInsensitive) != 0)
+            FUZZ_CHECK(!DirectListingNames(listing, QStringLiteral("MODULE G\rOTHER\rAVAIL 5\r") + name + QLatin1Char('\r'),
+                                           name, dpl));
         break;
-    case TDLDirectListing::ZplImages:
+    }
+    case TDLDirectListing::ZplImages: {
         // the name runs from the line's ":" to the blank before its size, whatever it holds
         if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('\t')))
             return 0;
-        own = QStringLiteral("\r\n- DIR E:*.GRF\r\n*E:") + name + QStringLiteral(" 6\r\n-  794624 bytes free\r\n");
+        const auto directory = [&](const char* drives) {
+            QString d = QStringLiteral("\r\n- DIR E:*.GRF\r\n");
+            for (const char* drive = drives; *drive; ++drive)
+                d += QStringLiteral("*") + QLatin1Char(*drive) + QLatin1Char(':') + name + QStringLiteral(" 6\r\n");
+            return d + QStringLiteral("-  794624 bytes free\r\n");
+        };
+        if (!name.contains(QLatin1Char('*')))  // the directory's head, "- DIR E:*.GRF", aside
+            FUZZ_CHECK(!DirectListingNames(listing, directory("RB"), name, dpl));
+        own = directory("RE");
         break;
+    }
     default:
         own = QStringLiteral("E_") + name;
         break;

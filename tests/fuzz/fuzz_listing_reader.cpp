@@ -1,12 +1,15 @@
 // The whole-listing reader over a line that hands out a printer's answer in pieces at
 // given times: whatever comes, the read ends (on a clock of its own), keeps a prefix of
 // what came and never more than its room, and when it says the answer ended by its own
-// end, that end is where the end rule first finds one; the end rule finds no end before.
+// end, that end is where the end rule first finds one; the end rule finds no end before. A
+// DPL listing the reader ends is one the parsers take as a listing: they find its free-space
+// line in the text the windows make of it (NUL dropped).
 //
 // Input: byte 0 the end rule (and the DPL line end), byte 1 the baud rate's choice, then
 // pieces: a length byte, a delay byte (ms / 4 after the last piece), then that many bytes.
 #include "FuzzSupport.h"
 #include "mdlDLListing.h"
+#include "mdlDLStored.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,11 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TListingReply r = ReadListingReply(line, how);
     FUZZ_CHECK(r.bytes.size() <= qsizetype(how.maxBytes));
     FUZZ_CHECK(all.startsWith(r.bytes));
-    FUZZ_CHECK(now <= qint64(how.limitMs) + 30);
+    // by the limit, give or take the 5 ms pause after a read that came back at once with
+    // nothing and one read's 30 ms grace
+    FUZZ_CHECK(now <= qint64(how.limitMs) + 5 + 30);
     const qsizetype e = ListingEndAt(r.bytes, how);
     if (r.complete) {
         FUZZ_CHECK(e == r.bytes.size());
         FUZZ_CHECK(ListingEndAt(r.bytes.chopped(1), how) < 0);
+        if (end == TListingEnd::DplAvail) {
+            QString text;
+            for (const char c : r.bytes)
+                if (c != 0)
+                    text += QChar(char16_t(uint8_t(c)));
+            FUZZ_CHECK(DplFreeSpaceLine(text, char(eol), true).start >= 0);
+        }
     } else {
         FUZZ_CHECK(e < 0);
     }

@@ -4,6 +4,9 @@
 // has pieces, never an empty name where the window would show a row, and a capacity is
 // never negative. A font listing gives each name as the printer lists it: the listing of a
 // name gives that name whole, and it confirms the font sent under it in any letter case.
+// A DPL listing gives back every name listed ahead of its free-space line, names that hold
+// "AVAIL" too; a DPL font id counts only as a listed font's own id, a ZPL font only on the
+// drive it was sent to.
 // The TSPL storage list after a download splits at "," only and finds a name in any ASCII
 // letter case, never by any other likeness.
 #include "FuzzSupport.h"
@@ -11,10 +14,35 @@
 #include "mdlFontCommands.h"
 #include "mdlTsplStorage.h"
 
+#include <QRegularExpression>
+
 using namespace prt::dl;
 using namespace fontcmd;
 
 namespace {
+
+// Names a printer may list, made from the input: its pieces at ",", without line ends,
+// blanks and NUL (a stored name holds none), the empty ones dropped.
+QStringList ListableNames(const QString& text)
+{
+    QStringList names;
+    for (QString n : text.split(QLatin1Char(','))) {
+        n.remove(QRegularExpression(QStringLiteral("[\\r\\n|\\t \\x{0}]")));
+        if (!n.isEmpty())
+            names << n;
+    }
+    return names;
+}
+
+// A DPL listing of those names: its head, a name a line, the free-space line.
+QString DplListing(const char* head, const QStringList& names, char eol, const QString& freeSpace)
+{
+    const QString e = QString(QLatin1Char(eol));
+    QString listing = QLatin1String(head) + e;
+    for (const QString& n : names)
+        listing += n + e;
+    return listing + freeSpace + e;
+}
 
 // A reply as the windows see it: the bytes read, NUL dropped, one character per byte.
 QString ReplyText(const QByteArray& bytes)
@@ -147,10 +175,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ok)
             FUZZ_CHECK(rows.isEmpty());
         else
-            FUZZ_CHECK(text.contains(QLatin1String("AVAIL")));
+            FUZZ_CHECK(DplFreeSpaceLine(text, eol, true).start >= 1);
         CheckNames(Names(rows), text, Pieces(text, QString(QLatin1Char(eol))));
         for (const TStoredRow& r : rows)
             FUZZ_CHECK(r.name.endsWith(QLatin1String(".BMP")));
+        // a listing of names, whatever they hold, gives them back
+        const QStringList sent = ListableNames(text);
+        QStringList back;
+        FUZZ_CHECK(ParseDplImageListing(DplListing("MODULE G", sent, eol, QStringLiteral("AVAIL 1024")), eol, rows));
+        for (const TStoredRow& r : rows)
+            back << r.name.chopped(4);
+        FUZZ_CHECK(back == sent);
         break;
     }
     case 3: {  // ZPL ^HW images
@@ -198,6 +233,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckNames(Names(rows), text, Pieces(text, QString(QLatin1Char(cr))));
         for (const TFontRow& r : rows)
             FUZZ_CHECK(r.Name.endsWith(QLatin1String(".ttf")));
+        // fonts (an id and a name each) listed by a printer come back whole; an id that only
+        // stands inside other fonts' lines or in the free space is no font of that id, one
+        // line that begins with it is
+        const QStringList sent = ListableNames(text);
+        const TDplCodes codes{0x02, uint8_t(cr), 0x01};
+        QStringList back;
+        for (const TFontRow& r : ParseDplFontListing(DplListing("FONTS", sent, cr, QStringLiteral(" AVAIL 1024")), cr))
+            back << r.Name.chopped(4);
+        FUZZ_CHECK(back == sent);
+        if (sent.isEmpty() || sent[0].size() < 2)
+            break;
+        const QString id = sent[0].left(2);
+        QStringList others;
+        for (const QString& n : sent.mid(1))
+            if (!(n + id).startsWith(id))
+                others << n + id;
+        const QString freeSpace = QStringLiteral(" AVAIL ") + id + QStringLiteral("0");
+        FUZZ_CHECK(!FontListingConfirms(QLatin1String(kLangDpl), DplListing("FONTS", others, cr, freeSpace), QStringLiteral("X"), id,
+                                        codes));
+        others << sent[0];
+        FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangDpl), DplListing("FONTS", others, cr, freeSpace), QStringLiteral("X"), id,
+                                       codes));
         break;
     }
     case 7: {  // TSPL "~!F" fonts
@@ -234,6 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const TFontRow& r : rows) {
             FUZZ_CHECK(r.Name.contains(QLatin1String("ttf"), Qt::CaseInsensitive));
             FUZZ_CHECK(r.Name == r.Name.trimmed());
+            FUZZ_CHECK(r.Drive.isEmpty() || (r.Drive.size() == 2 && r.Drive[0].isLetter() && r.Drive[1] == QLatin1Char(':')));
             bool fromALine = false;
             for (const QString& line : lines)
                 fromALine = fromALine || ZplDirectoryName(line) == r.Name;
@@ -256,8 +314,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangZpl), dir.toLower(), stored, QString(), TDplCodes()));
             FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangZpl), dir.toUpper(), stored, QString(), TDplCodes()));
         }
-        // a longer or shorter name is another font
-        FUZZ_CHECK(!FontListingNamesFont(QLatin1String(kLangZpl), {{1, stored + QStringLiteral("X.TTF")}}, stored));
+        // a longer or shorter name is another font, and so is the name on another drive
+        FUZZ_CHECK(!FontListingNamesFont(QLatin1String(kLangZpl), {{1, stored + QStringLiteral("X.TTF"), "E:"}}, stored));
+        QString onR = dir;
+        onR.replace(QStringLiteral("* E:"), QStringLiteral("* R:"));
+        if (!stored.contains(QLatin1Char('*')))  // the directory's head, "- DIR E:*.TTF", aside
+            FUZZ_CHECK(!FontListingConfirms(QLatin1String(kLangZpl), onR, stored, QString(), TDplCodes()));
         break;
     }
     case 9: {  // getval "fonts"
