@@ -229,6 +229,12 @@ void CmdClosePortIfOpen()
     g_openedFlag.store(0);
 }
 
+void CmdReleasePort()
+{
+    PrtCloseEveryPort();
+    g_openedFlag.store(0);
+}
+
 // ---- commands ---------------------------------------------------------------------
 
 namespace {

@@ -89,6 +89,11 @@ int32_t CmdOpenPortQuiet();
 void CmdClosePort();
 bool CmdOpenPortOnce();
 void CmdClosePortIfOpen();
+// Lets go of the printer's port: closes it on the global printer object of every library
+// that has it open (the serial line the TSPL path keeps open included) and clears the
+// guarded pair's opened flag. Nothing of this program holds the line afterwards; the
+// printer objects stay.
+void CmdReleasePort();
 
 // ---- commands -------------------------------------------------------------------
 

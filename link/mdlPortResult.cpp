@@ -24,6 +24,7 @@ bool HasWords(int code)
     case PRT_E_NOT_SUPPORTED:
     case PRT_E_NO_USB:
     case PRT_E_EXCLUSIVE_LEFT:
+    case PRT_E_HELD_HERE:
         return true;
     default:
         return false;

@@ -129,6 +129,24 @@ int PrtClosePort()
     }
 }
 
+int PrtCloseEveryPort()
+{
+    int closed = 0;
+    for (const Lib lib : {Lib::Tspl, Lib::Cpcl, Lib::Esc}) {
+        // 1 open; -1 an engine that cannot tell, asked to close all the same
+        const int open = prt::link_detail::Global(lib).portIsOpen();
+        if (open != 1 && open != -1)
+            continue;
+        switch (lib) {
+        case Lib::Tspl: TsplClosePort(); break;
+        case Lib::Cpcl: CpclClosePort(); break;
+        case Lib::Esc: EscClosePort(); break;
+        }
+        ++closed;
+    }
+    return closed;
+}
+
 int PrtWriteData(const uint8_t* data, uint32_t length)
 {
     switch (SdkLibOfKind(GetPrinterSdkKind())) {

@@ -43,6 +43,9 @@ prt::sdk::Handle PrtGetHandle();
 int PrtDestroyPrinter();
 int PrtOpenPort(const QString& port);
 int PrtClosePort();
+// Closes the port of every library's global printer object that has one open (TSPL through
+// TsplClosePort, so the COM-open flag goes too); the objects stay. The number closed.
+int PrtCloseEveryPort();
 int PrtWriteData(const uint8_t* data, uint32_t length);
 int PrtWriteData(const QByteArray& data);
 int PrtReadData(uint8_t* buffer, uint32_t length, uint32_t* count);

@@ -16,6 +16,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -122,10 +124,49 @@ private:
 
 enum class FdKind { Socket, Serial, Parallel };
 
+// The serial lines this program has open (device numbers), so a second open of one is told
+// apart from another program's hold.
+std::mutex g_heldLinesMutex;
+std::multiset<dev_t> g_heldLines;
+
+void NoteLineHeld(dev_t rdev)
+{
+    std::lock_guard lock(g_heldLinesMutex);
+    g_heldLines.insert(rdev);
+}
+
+void NoteLineFree(dev_t rdev)
+{
+    std::lock_guard lock(g_heldLinesMutex);
+    const auto it = g_heldLines.find(rdev);
+    if (it != g_heldLines.end())
+        g_heldLines.erase(it);
+}
+
+bool LineHeldHere(dev_t rdev)
+{
+    std::lock_guard lock(g_heldLinesMutex);
+    return g_heldLines.count(rdev) != 0;
+}
+
+// The device number of a character device (the file a link names), or none.
+std::optional<dev_t> CharDeviceOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return std::nullopt;
+    return st.st_rdev;
+}
+
 // A port over one file descriptor (socket, tty or parallel device).
 class FdPort : public Port {
 public:
     FdPort(int fd, FdKind kind, int baud = 0) : fd_(fd), kind_(kind), baud_(baud) {}
+    // A serial line of this program while the port lives.
+    FdPort(int fd, dev_t line, int baud) : fd_(fd), kind_(FdKind::Serial), baud_(baud), line_(line)
+    {
+        NoteLineHeld(line);
+    }
     ~FdPort() override
     {
         if (fd_ < 0)
@@ -133,6 +174,8 @@ public:
         if (kind_ == FdKind::Serial)
             ::ioctl(fd_, TIOCNXCL); // the flag would outlive the close on a pseudo-terminal
         ::close(fd_);
+        if (line_)
+            NoteLineFree(*line_);
     }
 
     int write(const uint8_t* data, size_t length) override
@@ -282,6 +325,7 @@ private:
     int fd_;
     FdKind kind_;
     int baud_; // Serial: bits per second
+    std::optional<dev_t> line_; // Serial: the line noted as this program's
 };
 
 int OpenNet(const PortSpec& spec, std::unique_ptr<Port>* port)
@@ -562,6 +606,9 @@ int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
     const speed_t speed = BaudConstant(spec.baud);
     if (path.isEmpty() || speed == 0)
         return PRT_E_BAD_PORT;
+    // One user at a time: another printer object of this program holds the line.
+    if (const auto rdev = CharDeviceOf(path); rdev && LineHeldHere(*rdev))
+        return PRT_E_HELD_HERE;
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
@@ -609,7 +656,7 @@ int OpenCom(const PortSpec& spec, std::unique_ptr<Port>* port)
     // Stale answers go; what the last connection wrote may still be on its way out (a line
     // whose close does not wait for it) and stays.
     ::tcflush(fd, TCIFLUSH);
-    *port = std::make_unique<FdPort>(fd, FdKind::Serial, spec.baud);
+    *port = std::make_unique<FdPort>(fd, st.st_rdev, spec.baud);
     return PRT_OK;
 }
 

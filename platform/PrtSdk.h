@@ -73,7 +73,8 @@ int TSPL_GetSN(Handle handle, char* buffer);
 // PrinterDestroy waits for a call in progress on the object (another thread), then closes.
 // Opening: TCP connects time out after ConnectTimeoutMs (PRT_E_TIMEOUT); refused or
 // unreachable -> PRT_E_CONNECT. A serial device is locked while open: a second object on
-// the same COM port gets PRT_E_OPEN_FAILED, and so does an open while another program
+// the same line (of any library, whatever its COM number or baud rate names it) gets
+// PRT_E_HELD_HERE; an open gets PRT_E_OPEN_FAILED while another program
 // holds the line (a live lock file "LCK..<device>" in /var/lock of a process that has
 // this device open, or another process with the device open other than the far end of
 // the line: see PrtPort.h), or PRT_E_EXCLUSIVE_LEFT when only an exclusive flag that no

@@ -18,6 +18,7 @@ enum PrtSdkCodes : int {
     PRT_E_NOT_SUPPORTED = -18,  // e.g. read on a parallel port; no serial number on this port
     PRT_E_NO_USB = -19,         // the USB library could not be started (no USB support here)
     PRT_E_EXCLUSIVE_LEFT = -20, // serial line flagged exclusive though no program holds it
+    PRT_E_HELD_HERE = -21,      // serial line held by another printer object of this program
 };
 
 } // namespace prt::sdk

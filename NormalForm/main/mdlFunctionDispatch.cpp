@@ -569,9 +569,12 @@ bool OpenPortWithBox(int& code)
     return false;
 }
 
-// Probes the protocol and stores it as protocol number and SDK kind.
+// Probes the protocol and stores it as protocol number and SDK kind. The probe asks over
+// the connection the command opened, the TSPL object's, whatever kind an earlier printer or
+// window left behind.
 int ProbeProtocol()
 {
+    SetPrinterSdkKind(1);
     const int p = DetectPrinterProtocol();
     SetCurrentProtocolNo(p);
     SetPrinterSdkKind(p);
@@ -956,6 +959,7 @@ bool DispatchMainFunction(TMainFunctionHost& form, const QString& name)
         "btnFactorySetting", "btnPrinterInformation", "btnPrintText", "Button1", "Button2", "Button3"};
     if (mouse.contains(name)) {
         MouseClick(form, name);
+        CmdReleasePort();
         return true;
     }
     using Fn = void (*)(TMainFunctionHost&);
@@ -979,5 +983,8 @@ bool DispatchMainFunction(TMainFunctionHost& form, const QString& name)
     if (it == table.constEnd())
         return false;
     it.value()(form);
+    // The windows have closed: nothing of this program keeps the printer's port (a serial
+    // line has one user, and the next window, or another program, may want it).
+    CmdReleasePort();
     return true;
 }

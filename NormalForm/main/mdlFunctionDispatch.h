@@ -140,7 +140,9 @@ bool FirmwareToolCanStart();
 bool StartFirmwareTool();
 
 // ---- the handlers ------------------------------------------------------------------------------
-// Runs the button's function; false when the button has no dispatch.
+// Runs the button's function, then lets go of the printer's port (CmdReleasePort): once
+// the windows it opened have closed, the line is free. False when the button has no
+// dispatch.
 bool DispatchMainFunction(TMainFunctionHost& form, const QString& buttonName);
 // The handlers one by one (public for tests).
 void btnParameterSettingClick(TMainFunctionHost& form);

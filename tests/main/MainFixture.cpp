@@ -2,6 +2,7 @@
 
 #include "FormMain_Label.h"
 #include "PrtIni.h"
+#include "PrtSdk.h"
 #include "PrtTexts.h"
 #include "mdlASetFtnA.h"
 #include "mdlCurrentPrinter.h"
@@ -63,6 +64,15 @@ void StopMainWindow(std::unique_ptr<T_frmMain_Label>& form)
     form.reset();
     FinalizeStartup();
     ResetMainState();
+}
+
+int OpenPortOnItsOwn(const QString& port)
+{
+    prt::sdk::Handle h = 0;
+    prt::sdk::PrinterCreator(prt::sdk::Lib::Esc, &h, u"line check");
+    const int code = prt::sdk::PortOpen(prt::sdk::Lib::Esc, h, reinterpret_cast<const char16_t*>(port.utf16()));
+    prt::sdk::PrinterDestroy(prt::sdk::Lib::Esc, &h);
+    return code;
 }
 
 } // namespace mainwin

@@ -50,4 +50,8 @@ std::unique_ptr<T_frmMain_Label> StartMainWindow(const TempProgram& p, const QBy
 // Destroys the window, ends the start-up and puts every module state back.
 void StopMainWindow(std::unique_ptr<T_frmMain_Label>& form);
 
+// Opens the port on a printer object of its own and lets it go again: the open's code, 0
+// when nothing (of this program or another) holds the line.
+int OpenPortOnItsOwn(const QString& port);
+
 } // namespace mainwin

@@ -441,9 +441,14 @@ TEST(SdkCom, PtyRoundTripExclusiveOpenAndHangUp)
     SdkObj o(Lib::Tspl);
     ASSERT_EQ(o.open("COM3,BAUDRATE_115200"), PRT_OK);
     EXPECT_EQ(o.open("COM3,BAUDRATE_115200"), PRT_ALREADY_OPEN);
-    // The line is in use: another object cannot open it.
+    // The line is in use by this program: another object cannot open it, whatever COM
+    // number or baud rate names the line, and the refusal says who holds it.
     SdkObj other(Lib::Esc);
-    EXPECT_EQ(other.open("COM3"), PRT_E_OPEN_FAILED);
+    EXPECT_EQ(other.open("COM3"), PRT_E_HELD_HERE);
+    {
+        prt::test::ScopedEnv alias("PRT_COM_DEVICE_4", pty.slavePath());
+        EXPECT_EQ(other.open("COM4,BAUDRATE_9600"), PRT_E_HELD_HERE);
+    }
 
     ASSERT_EQ(o.write("~!T\r\n"), PRT_OK);
     int rc = 0;
@@ -785,7 +790,9 @@ TEST(SdkCom, AnOpenLineIsHeldExclusivelyUntilItsClose)
     ASSERT_EQ(o.open("COM9"), PRT_OK);
     EXPECT_EQ(other.tryOpen(), EBUSY);
     SdkObj again;
-    EXPECT_EQ(again.open("COM9"), PRT_E_OPEN_FAILED) << "a second open of this program stays refused";
+    EXPECT_EQ(again.open("COM9"), PRT_E_HELD_HERE) << "a second open of this program stays refused";
+    ASSERT_EQ(o.close(), PRT_OK);
+    EXPECT_EQ(again.open("COM9"), PRT_OK) << "the close lets this program have it again";
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QtTest/qtestmouse.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace prt::test {
 
@@ -190,6 +191,12 @@ QByteArray JpegHeadClaiming(uint16_t width, uint16_t height)
 {
     return Hex("FF D8 FF C0 00 0B 08") + Be(height, 2) + Be(width, 2) + Hex("01 01 11 00") +
            Hex("FF DA 00 08 01 01 00 00 3F 00") + Hex("FF D9");
+}
+
+void ShortSleep(uint32_t ms)
+{
+    if (ms > 0)
+        QThread::msleep(std::min<uint32_t>(ms, 5));
 }
 
 QString SourceDir()

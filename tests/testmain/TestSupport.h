@@ -148,6 +148,11 @@ QStringList CaptionFaults(QWidget* w);
 
 QString SourceDir();
 
+// A sleep hook (prt::SetSleepHook) for links to the simulator over the network: the link's
+// waits are cut short, not skipped, so the simulator's thread gets a few ms to answer before
+// a read's own grace time starts, also on a loaded machine.
+void ShortSleep(uint32_t ms);
+
 // Polls `pred` every 10 ms for up to 3 s (another thread, such as the simulator, is to
 // make it true); true as soon as it holds.
 template <typename Pred>

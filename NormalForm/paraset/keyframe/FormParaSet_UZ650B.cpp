@@ -172,6 +172,7 @@ void T_frmParaSet_UZ650B::FormShow()
         KfErrorBox(PortResultMessage(KfText("_Err_OpenPort"), opened));
         return;
     }
+    KfTakePortFromTspl();
     ki3vhe8v();
 }
 

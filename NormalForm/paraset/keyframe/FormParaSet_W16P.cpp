@@ -262,6 +262,7 @@ void T_frmParaSet_W16P::FormShow()
         KfErrorBox(PortResultMessage(KfText("_Err_OpenPort"), opened));
         return;
     }
+    KfTakePortFromTspl();
     kivhe8v();
 }
 

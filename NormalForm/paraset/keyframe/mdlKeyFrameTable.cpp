@@ -412,6 +412,12 @@ bool KfOpenPort()
     return CmdKeyOpenPort();
 }
 
+void KfTakePortFromTspl()
+{
+    if (SdkLibOfKind(GetPrinterSdkKind()) != prt::sdk::Lib::Tspl)
+        TsplClosePort();
+}
+
 bool KfReadRow(const TKeyFrameRow& row, uint8_t op, QByteArray& reply, bool alt)
 {
     EnsurePrinterObject();

@@ -156,6 +156,12 @@ bool KfListValueOfText(const QStringList* list, const QString& text, int& value)
 // Creates the printer object when none exists, then CmdKeyOpenPort (0 and 5 are success;
 // the open routine shows its own box otherwise).
 bool KfOpenPort();
+// A form that opened the port on the TSPL object hands it to the key frames before they
+// start: they go through the printer object of the current kind, and when that is another
+// library's, the TSPL object lets go of the port first (a serial line, like the network
+// port of many a printer, has one user at a time). Nothing to do when both are the TSPL
+// object.
+void KfTakePortFromTspl();
 // Reads a row (printer object created first). True with the reply when the printer answered
 // in full; alt picks the W16P alternative reader.
 bool KfReadRow(const TKeyFrameRow& row, uint8_t op, QByteArray& reply, bool alt = false);

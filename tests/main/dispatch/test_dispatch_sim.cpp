@@ -4,6 +4,7 @@
 #include "MainFixture.h"
 
 #include "FormMain_Label.h"
+#include "PrtSdk.h"
 #include "PrtTexts.h"
 #include "SimDefaults.h"
 #include "SimPrinter.h"
@@ -109,14 +110,18 @@ protected:
 
 } // namespace
 
-TEST_F(DispatchSim, ParameterSettingProbesAndOpensTheFamilyWindowLeavingThePortOpen)
+TEST_F(DispatchSim, ParameterSettingProbesAndOpensTheFamilyWindowLettingThePortGoWhenItCloses)
 {
     T_frmMain_Label* f = Start("V64");
     MsgBoxRecorder boxes;
+    int openWhileShown = -1;
+    onShow_ = [&](QWidget*) { openWhileShown = prt::sdk::PortIsOpen(prt::sdk::Lib::Tspl, TsplGetHandle()); };
     f->RunFunction("btnParameterSetting");
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(shown_, QStringList({"T_frmParaSet_V64"}));
     EXPECT_EQ(GetPrinterSdkKind(), GetCurrentProtocolNo()) << "the probe result is the SDK kind too";
+    EXPECT_EQ(openWhileShown, 1) << "the port stays open while the window is shown";
+    EXPECT_NE(prt::sdk::PortIsOpen(prt::sdk::Lib::Tspl, TsplGetHandle()), 1) << "and is let go once it closed";
 }
 
 TEST_F(DispatchSim, SilentW16FirmwareOpensTheOlderWindow)

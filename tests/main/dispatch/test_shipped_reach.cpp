@@ -7,6 +7,7 @@
 // appended to some keys) and as the file alone gives it, so the shipped lists themselves
 // name a model for every window.
 #include "MainFixture.h"
+#include "ReachTable.h"
 
 #include "FormDownFirmwareSelType.h"
 #include "FormMain_Label.h"
@@ -35,6 +36,7 @@ using prt::test::Hex;
 using prt::test::MsgBoxRecorder;
 using prt::test::WaitFor;
 using namespace prt::sim;
+using namespace reach;
 
 namespace {
 
@@ -44,9 +46,6 @@ const char* NameOf(Reading r)
 {
     return r == Reading::Program ? "as the program reads the lists" : "the shipped file alone";
 }
-
-// The separate firmware update program, started by the firmware update button.
-constexpr char kUpdateTool[] = "update tool";
 
 class ShippedReach : public ::testing::Test {
 protected:
@@ -58,10 +57,7 @@ protected:
             if (auto* chooser = qobject_cast<TfrmDownFirmwareSelType*>(w))
                 chooser->btnOkClick();
         });
-        const QString tool = p_.Root() + "fwtool.sh";
-        TempProgram::Write(tool, ("#!/bin/sh\ntouch '" + ToolRan() + "'\n").toUtf8());
-        QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
-        SetFirmwareToolPathForTest(tool);
+        InstallUpdateTool(p_.Root());
     }
     void TearDown() override
     {
@@ -69,7 +65,7 @@ protected:
         SetFormShowHook({});
         SetFirmwareToolPathForTest({});
     }
-    QString ToolRan() const { return p_.Root() + "fwtool.ran"; }
+    QString ToolRan() const { return UpdateToolRan(p_.Root()); }
 
     // The main window with one printer line per model, all on the simulator's port; the
     // first row selected.
@@ -102,104 +98,10 @@ protected:
         LoadFtnParameterKeys();
         form_->LoadMainCaptionsAndParameterSet();  // the [ParameterSet] keys and the RFID list
     }
-    // The button (or the printer list's menu item) is there for the operator to press.
-    bool Offered(const QString& function) const
-    {
-        if (function == QLatin1String("mitemTempletManage"))
-            return form_->mitemTempletManage->isVisible() && form_->mitemTempletManage->isEnabled();
-        const auto* b = form_->findChild<QPushButton*>(function);
-        return b && b->isVisibleTo(form_.get()) && b->isEnabled();
-    }
+    bool Offered(const QString& function) const { return reach::Offered(*form_, function); }
 
     TempProgram p_;
     std::unique_ptr<T_frmMain_Label> form_;
-};
-
-// What the printer answers beyond the simulator's defaults (firmware 1.0.0, no paper mode,
-// no update method).
-enum class Answer { Defaults, NoVersion, Version1_3, PaperMode7, UpdateMethodDfu };
-
-void Prepare(SimPrinter& printer, Answer a)
-{
-    switch (a) {
-    case Answer::Defaults:
-        break;
-    case Answer::NoVersion:
-        SimSetVersion(printer, {});
-        break;
-    case Answer::Version1_3:
-        SimSetVersion(printer, Hex("01 03 00"));
-        break;
-    case Answer::PaperMode7:
-        SimSetKeyValue(printer, 312, Hex("07"));
-        break;
-    case Answer::UpdateMethodDfu:
-        SimSetValue(printer, "update_method", "\"dfu\"\r\n");
-        break;
-    }
-}
-
-struct ReachRow {
-    const char* window;    // window class, or kUpdateTool
-    const char* function;  // the button or menu item that opens it
-    const char* model;     // a model the main window offers
-    Answer printer = Answer::Defaults;
-};
-
-// Typed by hand from the main window's dispatch: one model for every window it opens.
-const ReachRow kReach[] = {
-    // parameter forms, by family
-    {"T_frmParaSet_W7X_ZR905K", "btnParameterSetting", "MNT512B-U"},
-    {"T_frmParaSet_V64", "btnParameterSetting", "V64"},
-    {"T_frmParaSet_V52", "btnParameterSetting", "V52"},
-    {"T_frmParaSet_U9", "btnParameterSetting", "U9"},
-    {"T_frmParaSet_F58S", "btnParameterSetting", "F58S"},
-    {"T_frmParaSet_Trev", "btnParameterSetting", "Trev"},
-    {"T_frmParaSet_Z12", "btnParameterSetting", "Z12"},
-    {"T_frmParaSet_Z34", "btnParameterSetting", "Z34"},
-    {"T_frmParaSet_J27", "btnParameterSetting", "J27"},
-    {"T_frmParaSet_QX", "btnParameterSetting", "QX"},
-    {"T_frmParaSet_F58D", "btnParameterSetting", "F58D"},
-    {"T_frmParaSet_W16", "btnParameterSetting", "W16"},
-    {"T_frmParaSet_W16_Vuzivaz", "btnParameterSetting", "W16", Answer::NoVersion},
-    {"T_frmParaSet_BQM", "btnParameterSetting", "BQM"},
-    {"T_frmParaSet_BQM260", "btnParameterSetting", "BQM260"},
-    {"T_frmParaSet_J83", "btnParameterSetting", "J83"},
-    {"T_frmParaSet_W7X", "btnParameterSetting", "W7X", Answer::Version1_3},
-    {"T_frmParaSet_W7X_Vuzivaz", "btnParameterSetting", "W7X"},
-    {"T_frmParaSet_W16P", "btnParameterSetting", "W16P"},
-    {"T_frmParaSet_BTN7", "btnParameterSetting", "BTN7"},
-    {"T_frmParaSet_BTN7_Vuzivaz", "btnParameterSetting", "BTN7", Answer::NoVersion},
-    {"T_frmParaSet_ZR", "btnParameterSetting", "ZR905K"},
-    // information and test text
-    {"T_frmPrinterInformation", "btnPrinterInformation", "V64"},
-    {"T_frmPrintTextLabel", "btnPrintText", "V64C"},
-    {"T_frmPrintTextLabelCpclV52bt", "btnPrintText", "TE62"},
-    {"T_frmPrintText", "btnPrintText", "F58S"},
-    {"TForm25", "btnPrintText", "V52", Answer::PaperMode7},
-    // downloads, the font manager and the storage manager
-    {"TfrmDLUF", "Button1", "V64"},
-    {"TfrmDLFile", "Button2", "V64"},
-    {"TfrmDLFile_ZR", "Button2", "ZR905K"},
-    {"TfrmDLF", "Button3", "V52"},
-    {"T_frmTempletManage", "mitemTempletManage", "V64"},
-    // firmware
-    {"TfrmGDL", "btnDFU", "V64"},
-    {"TfrmDFU_W16P", "btnDFU", "W16"},
-    {"TfrmDFU_W16P", "btnWifiFirewateDownload", "W16P"},
-    {"TfrmDownFirmwareSelType", "btnDFU", "V52R", Answer::UpdateMethodDfu},
-    {kUpdateTool, "btnDFU", "F58S"},
-    {kUpdateTool, "btnDFU", "ZR905K"},
-    {"TForm11", "btnFWAllUpdate", "ZR905K"},
-    // tools
-    {"T_frmPrinterStatus", "Button4", "V64"},
-    {"TfrmRfidSet", "btnRfidSet", "GS-PR540D"},
-    {"T_frmScanTest", "btnScanTest", "ZR905K"},
-    {"TfrmAdvancedSettings", "btnAdvancedSettings", "V64"},
-    {"T_frmCommandTest", "btnCommandTest", "V52"},
-    {"TForm13", "btnIPMessage", "ZR905K"},
-    {"T_frmPrinterManage_Label", "btnAddPrinter", "V64"},
-    {"T_frmPrinterManage_Label", "btnModifyPrinter", "V64"},
 };
 
 } // namespace
@@ -244,14 +146,10 @@ TEST(ShippedReachTable, NamesEveryWindowTheMainWindowOpens)
     QSet<QString> named;
     for (const ReachRow& r : kReach)
         named << QString::fromLatin1(r.window);
-    const QSet<QString> notFromTheMainWindow = {
-        "TFormNet",                // from the advanced settings
-        "T_frmDownloadFile_TSPL",  // from the storage manager
-        "TfrmDLFont",              // made at start only
-        "T_frmImagesManageTSPL",   // made at start only
-    };
+    for (const char* w : kNotFromTheMainWindow)
+        named << QString::fromLatin1(w);
     for (const QString& name : AvailableFormNames())
-        EXPECT_TRUE(named.contains(name) || notFromTheMainWindow.contains(name)) << name.toStdString();
+        EXPECT_TRUE(named.contains(name)) << name.toStdString();
 }
 
 // Every function button of the main window is offered for some model it offers, with the

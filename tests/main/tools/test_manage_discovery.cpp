@@ -629,6 +629,7 @@ TEST_F(ManageWindows, PortResultCodesHaveTheirMeaningInWords)
         {-15, "read or write failed, or the printer closed the connection"},
         {-20, "the serial line is marked exclusive though no program holds it; restarting what provides the line, "
               "for example socat, frees it"},
+        {-21, "the serial line is in use by this program: another of its windows or connections holds it"},
         {0, ""},
         {-7, ""},
         {42, ""},
@@ -638,12 +639,15 @@ TEST_F(ManageWindows, PortResultCodesHaveTheirMeaningInWords)
     EXPECT_EQ(PortResultMessage("Failed to open the port", -13),
               "Failed to open the port:-13 (network connection refused or unreachable)");
     EXPECT_EQ(PortResultMessage("Failed to open the port", 42), "Failed to open the port:42");
-    // Every code the engine gives has words in both languages.
+    // Every code the engine gives has words in both languages, in the files of both tools.
+    for (const char* name : {"UtilityForLabelLanguage.ini", "UtilityForMobileLanguage.ini"}) {
+        const QString file = prt::test::SourceDir() + "/files/" + name;
+        for (int code : {5, -6, -10, -11, -12, -13, -14, -15, -16, -17, -18, -19, -20, -21})
+            for (const char* section : {"1033", "2052"})
+                EXPECT_FALSE(prt::IniReadString(file, section, QString("_PortResult%1").arg(code), QString()).isEmpty())
+                    << name << " " << section << " " << code;
+    }
     const QString file = prt::test::SourceDir() + "/files/UtilityForLabelLanguage.ini";
-    for (int code : {5, -6, -10, -11, -12, -13, -14, -15, -16, -17, -18, -19, -20})
-        for (const char* section : {"1033", "2052"})
-            EXPECT_FALSE(prt::IniReadString(file, section, QString("_PortResult%1").arg(code), QString()).isEmpty())
-                << section << " " << code;
     for (const char* section : {"1033", "2052"})
         EXPECT_FALSE(prt::IniReadString(file, section, LANGKEY_ManageBadAddress, QString()).isEmpty()) << section;
 }

@@ -24,14 +24,6 @@
 namespace kftest {
 
 namespace {
-// The link's waits before a read are cut short, not skipped: the simulator's thread gets a
-// few ms to answer before the read's own grace time starts, also on a loaded machine.
-void NoSleep(uint32_t ms)
-{
-    if (ms > 0)
-        QThread::msleep(std::min<uint32_t>(ms, 5));
-}
-
 int gFailId = -1;
 PrtSdkApi gFailingApi;
 
@@ -73,7 +65,7 @@ void KfSim::SetUp()
     SetPrinterSdkKind(1);
     SetCmdOpenedFlag(0);
     NotePrinterObjectModel(QStringLiteral("V64"));
-    prt::SetSleepHook(&NoSleep);
+    prt::SetSleepHook(&prt::test::ShortSleep);
     SetOpByte(1);
     SetFormShowHook([](QWidget*) {});
 }
