@@ -2,6 +2,7 @@
 
 #include "PrinterCMD.h"
 #include "PrtCodePage.h"
+#include "PrtTick.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,7 @@
 namespace prt::dl {
 
 namespace {
-std::atomic<uint32_t> g_testFirstByteMs{0}, g_testGapMs{0}, g_testLookMs{0};
+std::atomic<uint32_t> g_testFirstByteMs{0}, g_testGapMs{0}, g_testLookMs{0}, g_testLimitMs{0};
 
 uint32_t Capped(uint32_t ms, const std::atomic<uint32_t>& cap)
 {
@@ -25,6 +26,7 @@ void SetListingTimesForTests(const TListingTimesForTests& times)
     g_testFirstByteMs = times.firstByteMs;
     g_testGapMs = times.gapMs;
     g_testLookMs = times.lookMs;
+    g_testLimitMs = times.limitMs;
 }
 
 uint32_t LineTimeMs(qint64 bytes, int baud)
@@ -42,7 +44,7 @@ TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs, uin
     r.eol = eol;
     r.firstByteMs = std::max(firstByteMs, kListingFirstByteMs) + LineTimeMs(32, baud);
     r.gapMs = kListingGapMs + LineTimeMs(32, baud);
-    r.limitMs = r.firstByteMs + 30000 + LineTimeMs(r.maxBytes, baud);
+    r.limitMs = Capped(r.firstByteMs + 30000, g_testLimitMs) + LineTimeMs(r.maxBytes, baud);
     r.firstByteMs = Capped(r.firstByteMs, g_testFirstByteMs);
     r.gapMs = Capped(r.gapMs, g_testGapMs);
     return r;
@@ -144,23 +146,45 @@ TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop)
     return line;
 }
 
+TListingReply AskListing(TDLPort& port, const TListingAsk& ask, const std::function<bool()>& stop,
+                         const std::function<void(uint32_t)>& pause)
+{
+    TListingReply out;
+    port.Discard();
+    out.code = port.Write(ask.request);
+    if (out.code != 0)
+        return out;
+    if (ask.waitMs > 0) {
+        if (pause)
+            pause(ask.waitMs);
+        else
+            prt::SleepMsUnless(ask.waitMs, stop);
+    }
+    if (stop && stop()) {
+        out.stopped = true;
+        return out;
+    }
+    return ReadListingReply(ListingLineOf(port, stop),
+                            ListingReadFor(ask.end, port.LineBaud(), ask.firstByteMs, ask.eol));
+}
+
+QString ListingText(const QByteArray& bytes)
+{
+    return BytesToTextFrom(0, bytes, static_cast<int>(bytes.size()));
+}
+
 QString ExchangeListing(TDLPort& port, const QByteArray& request, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
                         std::function<bool()> stop, int* code)
 {
-    if (code)
-        *code = 0;
-    port.Discard();
-    const int w = port.Write(request);
-    if (w != 0) {
-        if (code)
-            *code = w;
-        return QString();
-    }
-    const TListingReply reply =
-        ReadListingReply(ListingLineOf(port, std::move(stop)), ListingReadFor(end, port.LineBaud(), firstByteMs, eol));
+    TListingAsk ask;
+    ask.request = request;
+    ask.end = end;
+    ask.firstByteMs = firstByteMs;
+    ask.eol = eol;
+    const TListingReply reply = AskListing(port, ask, stop);
     if (code)
         *code = reply.code;
-    return BytesToTextFrom(0, reply.bytes, static_cast<int>(reply.bytes.size()));
+    return ListingText(reply.bytes);
 }
 
 QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
@@ -169,22 +193,40 @@ QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end,
     return ExchangeListing(port, prt::TextToAnsiBytes(text) + CMD_CRLF, end, firstByteMs, eol, std::move(stop), code);
 }
 
+TListingReply DrainUntilQuiet(TDLPort& port, const std::function<bool()>& stop)
+{
+    // an answer with no end of its own, whose first byte must come within the quiet gap
+    TListingRead how = ListingReadFor(TListingEnd::Quiet, port.LineBaud());
+    how.firstByteMs = how.gapMs;
+    port.Discard();
+    return ReadListingReply(ListingLineOf(port, stop), how);
+}
+
+uint32_t ListingLookMs(uint32_t lookMs)
+{
+    return Capped(lookMs, g_testLookMs);
+}
+
 bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,
                      const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
                      const std::function<bool()>& stop)
 {
-    lookMs = Capped(lookMs, g_testLookMs);
+    const qint64 over = sinceMs + qint64(ListingLookMs(lookMs));
     for (;;) {
+        const qint64 asked = nowMs();
         if (look())
             return true;
         if (stop && stop())
             return false;
-        const qint64 left = sinceMs + qint64(lookMs) - nowMs();
-        if (left <= 0)
+        // only a look that began once the time was over may say the file is not there
+        if (asked >= over)
             return false;
-        pause(static_cast<uint32_t>(std::min<qint64>(left, kListingLookAgainMs)));
-        if (stop && stop())
-            return false;
+        const qint64 left = over - nowMs();
+        if (left > 0) {
+            pause(static_cast<uint32_t>(std::min<qint64>(left, kListingLookAgainMs)));
+            if (stop && stop())
+                return false;
+        }
     }
 }
 

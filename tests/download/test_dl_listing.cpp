@@ -81,14 +81,14 @@ QByteArray ZplDirectory(int files)
 TEST(DlListing, TheReadOfAListingOnEachLine)
 {
     // values typed from the rules: 2 s for the first byte, a 250 ms quiet gap, 30 s beyond;
-    // a serial line adds the line time of 32 bytes to the first two and of 256 KiB to the last
+    // a serial line adds the line time of 32 bytes to the first two and of 1 MiB to the last
     struct Case {
         int baud;
         uint32_t first, gap, limit;
     } cases[] = {
         {0, 2000, 250, 32000},
-        {9600, 2034, 284, 2034 + 30000 + 273067},
-        {115200, 2003, 253, 2003 + 30000 + 22756},
+        {9600, 2034, 284, 2034 + 30000 + 1092267},
+        {115200, 2003, 253, 2003 + 30000 + 91023},
     };
     for (const Case& c : cases) {
         const TListingRead r = ListingReadFor(TListingEnd::Quiet, c.baud);
