@@ -787,6 +787,8 @@ void TfrmDLF::TransferEnded(int result, int index)
     SetRunning(false);
     if (static_cast<TDLResult>(result) != TDLResult::Success)
         HideProgress();  // cancelled or stopped: the window is idle again
+    if (FClosed)
+        return;  // the window closed: it cancelled and joined the sender, and says nothing
     switch (static_cast<TDLResult>(result)) {
     case TDLResult::Success:
         prt::MessageBoxPrt(Text("_DownloadSuccess"), Text("_MSG_Title_Message"), prt::MB_ICONINFORMATION_);

@@ -50,11 +50,16 @@ TConfirmResult ConfirmStored(TDLPort& port, const TConfirmPlan& plan, const TCon
         over = true;
         return false;
     };
+    bool cut = false;  // the last answer was cut short: the rest of it may still be coming
     const auto look = [&] {
         bool listed = false;
         for (size_t i = 0; i < plan.listings.size(); ++i) {
             const TConfirmListing& l = plan.listings[i];
+            // the rest of an answer cut short is not the next one
+            if (cut && DrainUntilQuiet(port, line.stop).stopped)
+                return end(TConfirmEnd::Cancelled);
             const TListingReply reply = AskListing(port, l.ask, line.stop, askPause);
+            cut = reply.cut;
             if (reply.stopped)
                 return end(TConfirmEnd::Cancelled);
             const TListingSays says = l.rule(reply.bytes);

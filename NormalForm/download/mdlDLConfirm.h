@@ -19,8 +19,9 @@
 // A look asks each listing of the plan in turn; the first that names it ends the looks.
 // While the lists lack it, the looks go on 250 ms apart until one that began once the
 // printer's time was over. Before a question what the printer sent back is dropped
-// (AskListing); before the download goes out an answer to an earlier question is read to its
-// end and dropped (DrainUntilQuiet, the senders' step before their first byte).
+// (AskListing), and the rest of an answer cut short (by the read's limit or room) is read to
+// its end first; before the download goes out an answer to an earlier question is read to
+// its end and dropped (DrainUntilQuiet, the senders' step before their first byte).
 #include "mdlDLListing.h"
 #include "mdlDLThread.h"
 

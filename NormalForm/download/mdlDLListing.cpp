@@ -115,14 +115,18 @@ TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how
                 out.complete = true;
                 return out;
             }
-            if (uint32_t(out.bytes.size()) >= how.maxBytes)
+            if (uint32_t(out.bytes.size()) >= how.maxBytes) {
+                out.cut = true;
                 return out;
+            }
         } else if (code != 0) {
             out.code = code;  // the line failed: what came is all there is
             return out;
         }
-        if (now - start >= qint64(how.limitMs))
+        if (now - start >= qint64(how.limitMs)) {
+            out.cut = true;
             return out;
+        }
         if (lastByte < 0 ? now - start >= qint64(how.firstByteMs) : now - lastByte >= qint64(how.gapMs))
             return out;
         if (got == 0 && now - before < 5 && line.pause)

@@ -74,6 +74,7 @@ struct TListingReply {
     int code = 0;           // the code of a read that failed (0: none did)
     bool complete = false;  // ended by its own end
     bool stopped = false;   // the stop said so
+    bool cut = false;       // ended by the limit or the room: more of it may still come
 };
 TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how);
 
