@@ -171,29 +171,11 @@ protected:
     {
         Driven d;
         switch (w) {
-        case Win::File: {
+        case Win::File:
             Select(tspl ? GetModelName_V64() : GetModelName_GS_PR540D(), tspl ? "tsc" : "zpl", tspl ? 1 : 4);
-            auto f = std::make_unique<TfrmDLFile>();
-            TfrmDLFile* p = f.get();
-            f->show();
-            f->cmbFileType->setCurrentIndex(0);
-            f->cmbFileTypeChange();
-            nextFile = prt::test::WriteDiagonalPicture(prog.Root() + "late.png", 16, 8);
-            f->Button7Click();
-            d.download = [p] { p->btnDLFileClick(); };
-            d.cancel = [p] { p->btnDLFileClick(); };
-            d.busy = [p] { return p->IsSenderBusy(); };
-            d.question = tspl ? "~!F\r\n" : "^HWE:*.GRF";
-            d.shown = tspl ? "late.BMP" : "late.GRF";
-            d.rows = [p] {
-                QStringList n;
-                for (int i = 0; i < p->lvFonts->topLevelItemCount(); ++i)
-                    n << p->lvFonts->topLevelItem(i)->text(1);
-                return n;
-            };
-            d.window = std::move(f);
+            d = FileWindow(0, prt::test::WriteDiagonalPicture(prog.Root() + "late.png", 16, 8),
+                           tspl ? "~!F\r\n" : "^HWE:*.GRF", tspl ? "late.BMP" : "late.GRF");
             break;
-        }
         case Win::Font: {
             Select(GetModelName_V64(), "zpl", 4);
             auto f = std::make_unique<TfrmDLF>();
@@ -233,6 +215,43 @@ protected:
         }
         }
         return d;
+    }
+    // The file window of the selected printer with a file of that type chosen.
+    Driven FileWindow(int type, const QString& file, const QByteArray& question, const QString& shown)
+    {
+        Driven d;
+        auto f = std::make_unique<TfrmDLFile>();
+        TfrmDLFile* p = f.get();
+        f->show();
+        f->cmbFileType->setCurrentIndex(type);
+        f->cmbFileTypeChange();
+        if (type != 0)
+            f->cmbPPL->setCurrentIndex(f->cmbPPL->findText("TSPL"));
+        nextFile = file;
+        f->Button7Click();
+        d.download = [p] { p->btnDLFileClick(); };
+        d.cancel = [p] { p->btnDLFileClick(); };
+        d.busy = [p] { return p->IsSenderBusy(); };
+        d.question = question;
+        d.shown = shown;
+        d.rows = [p] {
+            QStringList n;
+            for (int i = 0; i < p->lvFonts->topLevelItemCount(); ++i)
+                n << p->lvFonts->topLevelItem(i)->text(1);
+            return n;
+        };
+        d.window = std::move(f);
+        return d;
+    }
+    // The download, until its sender has ended and its message came; the lists it asked for.
+    qsizetype DownloadToTheEnd(Driven& d, int ms = 30000)
+    {
+        const qsizetype asked = printer.received().count(d.question);
+        boxes.clear();
+        d.download();
+        EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, ms));
+        RunFor(50);
+        return printer.received().count(d.question) - asked;
     }
     // Files of the window's kind stored before the download, listed ahead of it.
     void StoreAhead(Win w, int n, bool tspl = false)
@@ -420,19 +439,14 @@ TEST_F(DlConfirm, AFileStoredLateIsNotMissingWhenEachListTakesLongerThanItsTime)
         ASSERT_TRUE(line->ok());
         StoreAhead(c.win, c.ahead, tspl);
         Driven d = Open(c.win, tspl);
-        const qsizetype asked = printer.received().count(d.question);
         StoreLate(c.storeMs);
         printer.setListingShape({0, c.byteMs});
-        boxes.clear();
         QElapsedTimer t;
         t.start();
-        d.download();
-        EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, 120000));
-        RunFor(50);
+        const qsizetype questions = DownloadToTheEnd(d, 120000);
         printer.setListingShape({});
         StoreLate(0);
         prt::dl::SetListingTimesForTests({});
-        const qsizetype questions = printer.received().count(d.question) - asked;
         std::printf("[ late store, slow list ] %s: %s after %lld lists (%.1f s)\n", what.c_str(),
                     qPrintable(boxes.texts().join("|")), static_cast<long long>(questions), double(t.elapsed()) / 1000);
         EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
@@ -463,10 +477,7 @@ TEST_F(DlConfirm, AListingAskedBeforeTheDownloadIsNotItsConfirmation)
     StoreAhead(Win::Font, 120);
     const qsizetype before = printer.received().count("^HWE:*.TTF");
     Driven d = Open(Win::Font);  // lists the fonts, reads the head of the list
-    boxes.clear();
-    d.download();  // at once
-    ASSERT_TRUE(RunUntil([&] { return !d.busy(); }, 30000));
-    RunFor(50);
+    DownloadToTheEnd(d);         // at once
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     EXPECT_EQ(printer.received().count("^HWE:*.TTF") - before, 2) << "the listing at the opening, then one more";
     const QStringList rows = d.rows();
@@ -493,13 +504,8 @@ TEST_F(DlConfirm, AListingReadOnASerialLineGetsTheLineTimeOfItsBytes)
     ASSERT_TRUE(line->ok());
     StoreAhead(Win::File, 70, true);
     Driven d = Open(Win::File, true);
-    const qsizetype asked = printer.received().count(d.question);
-    boxes.clear();
-    d.download();
-    ASSERT_TRUE(RunUntil([&] { return !d.busy(); }, 30000));
-    RunFor(50);
+    EXPECT_EQ(DownloadToTheEnd(d), 1) << "one list, read whole";
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
-    EXPECT_EQ(printer.received().count(d.question) - asked, 1) << "one list, read whole";
     EXPECT_EQ(d.rows().size(), 71);
     d.window.reset();
     EndLine(line);
@@ -513,17 +519,11 @@ TEST_F(DlConfirm, BytesThePrinterSentBackAreDroppedBeforeTheListing)
     std::unique_ptr<SimTestLine> line = Line(false, 72);
     Select(GetModelName_V64(), "tsc", 1);
     SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
-    TfrmDLFile f;
-    f.show();
-    f.cmbFileType->setCurrentIndex(1);
-    f.cmbFileTypeChange();
-    nextFile = File("form.prn", "SIZE 40 mm,30 mm\r\nCLS\r\nPRINT 1\r\n");
-    f.Button7Click();
-    boxes.clear();
-    printer.clearReceived();
+    Driven d = FileWindow(1, File("form.prn", "SIZE 40 mm,30 mm\r\nCLS\r\nPRINT 1\r\n"), "~!F\r\n", "form.BAS");
+    auto* f = static_cast<TfrmDLFile*>(d.window.get());
     bool pushed = false;
     QObject::connect(
-        &f.Sender(), &prt::dl::TDLThread::progress, &f.Sender(),
+        &f->Sender(), &prt::dl::TDLThread::progress, &f->Sender(),
         [&](int index, int count) {
             if (!pushed && count > 0 && index == count) {
                 pushed = true;  // the printer's own bytes, once the last slice went out
@@ -533,13 +533,10 @@ TEST_F(DlConfirm, BytesThePrinterSentBackAreDroppedBeforeTheListing)
         Qt::DirectConnection);
     QElapsedTimer t;
     t.start();
-    f.btnDLFileClick();
-    ASSERT_TRUE(RunUntil([&] { return !f.IsSenderBusy(); }, 20000));
-    RunFor(50);
+    EXPECT_EQ(DownloadToTheEnd(d), 1) << "one list, read clean";
     EXPECT_GE(t.elapsed(), 2000) << "the window's own wait";
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
-    EXPECT_EQ(printer.received().count("~!F\r\n"), 1) << "one list, read clean";
-    f.close();
+    d.window.reset();
     EndLine(line);
 }
 
@@ -548,32 +545,19 @@ TEST_F(DlConfirm, BytesThePrinterSentBackAreDroppedBeforeTheListing)
 // the download is done.
 TEST_F(DlConfirm, ATemplateSentInTsplIsDoneWhenOnlyTheKeyValueListingNamesIt)
 {
-    SimSetValue(printer, "ppl", "tsc");
-    SetCurrentPrinterNames(GetModelName_V64(), GetModelName_V64());
+    Select(GetModelName_V64(), "tsc", 1);
     GetKesaVar()->OemCo = QStringLiteral("Label_ChannelDelear");  // not a direct brand
     prog.SetOemCo("Label_ChannelDelear");
-    SetPrinterSdkKind(1);
-    ASSERT_EQ(TsplCreateGlobalPrinter(GetMainDefaultModelName()), 0);
     SimEditDownload(printer, [](SimDownloadState& s) {
         s.files = {{"tspl", "OTHER.BAS", "x"}};
         s.tsplTemplatesAsLabels = true;
     });
-    TfrmDLFile f;
-    f.show();
-    f.cmbFileType->setCurrentIndex(1);
-    f.cmbFileTypeChange();
-    f.cmbPPL->setCurrentIndex(f.cmbPPL->findText("TSPL"));
-    nextFile = File("shelf.prn", "SIZE 40 mm,30 mm\r\nCLS\r\nPRINT 1\r\n");
-    f.Button7Click();
-    boxes.clear();
+    Driven d = FileWindow(1, File("shelf.prn", "SIZE 40 mm,30 mm\r\nCLS\r\nPRINT 1\r\n"), "~!F\r\n", "shelf.tspl.prn");
     printer.clearReceived();
-    f.btnDLFileClick();
-    ASSERT_TRUE(RunUntil([&] { return !f.IsSenderBusy(); }, 20000));
-    RunFor(50);
+    DownloadToTheEnd(d);
     EXPECT_TRUE(printer.received().startsWith("DOWNLOAD E,\"shelf.tspl.prn\"\r\n"));
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
     const std::vector<SimStoredFile> stored = SimStoredFiles(printer);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored.back().type, "labels") << "not where \"~!F\" lists it";
-    f.close();
 }
