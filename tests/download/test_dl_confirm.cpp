@@ -85,6 +85,15 @@ QByteArray AheadName(const char* kind, int i)
     return QString::asprintf(kind, i).toLatin1();
 }
 
+// The names of a window's list of stored files, in order.
+QStringList Names(const QTreeWidget* list)
+{
+    QStringList n;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        n << list->topLevelItem(i)->text(1);
+    return n;
+}
+
 // A window on its download, as the tests drive it.
 struct Driven {
     std::unique_ptr<QDialog> window;
@@ -189,12 +198,7 @@ protected:
             d.busy = [p] { return p->Sender().IsBusy(); };
             d.question = "^HWE:*.TTF";
             d.shown = "late.TTF";
-            d.rows = [p] {
-                QStringList n;
-                for (int i = 0; i < p->lvFonts->topLevelItemCount(); ++i)
-                    n << p->lvFonts->topLevelItem(i)->text(1);
-                return n;
-            };
+            d.rows = [p] { return Names(p->lvFonts); };
             d.window = std::move(f);
             break;
         }
@@ -234,12 +238,7 @@ protected:
         d.busy = [p] { return p->IsSenderBusy(); };
         d.question = question;
         d.shown = shown;
-        d.rows = [p] {
-            QStringList n;
-            for (int i = 0; i < p->lvFonts->topLevelItemCount(); ++i)
-                n << p->lvFonts->topLevelItem(i)->text(1);
-            return n;
-        };
+        d.rows = [p] { return Names(p->lvFonts); };
         d.window = std::move(f);
         return d;
     }
