@@ -490,6 +490,32 @@ TEST_F(DlConfirm, AListingAskedBeforeTheDownloadIsNotItsConfirmation)
     EndLine(line);
 }
 
+// A Get pressed just before Download at 9600 baud (100 pictures, some 3 s of list, of which
+// the Get reads the head): the download waits for the rest of that list to end before it
+// sends anything, and a cancel meanwhile sends nothing and says the printer keeps nothing.
+TEST_F(DlConfirm, ACancelWhileAnEarlierListIsStillArrivingSendsNothing)
+{
+    std::unique_ptr<SimTestLine> line = Line(true, 73);
+    ASSERT_TRUE(line->ok());
+    StoreAhead(Win::File, 100);
+    Driven d = Open(Win::File);
+    auto* f = static_cast<TfrmDLFile*>(d.window.get());
+    f->DoActive_Bitmap(f->btnGetAllImage);  // the Get button: its fixed wait, one read
+    printer.clearReceived();
+    boxes.clear();
+    d.download();
+    RunFor(300);
+    ASSERT_TRUE(d.busy()) << "still reading the earlier list";
+    d.cancel();
+    EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, 1000));
+    RunFor(50);
+    EXPECT_EQ(boxes.texts(), QStringList{T("FormDLFile_DirectCancelledRemoved")});
+    EXPECT_FALSE(printer.received().contains("~DG")) << "nothing of the picture went out";
+    EXPECT_EQ(f->btnDLFile->text(), T("msgDL"));
+    d.window.reset();
+    EndLine(line);
+}
+
 // ---- mends that nothing else tests --------------------------------------------------------------
 
 // A listing read on a serial line gets the line time of its bytes: a TSPL picture to a
