@@ -240,15 +240,6 @@ TListingAsk DirectListingAsk(TDLDirectListing listing, const TDplControl& dpl)
     return ask;
 }
 
-QString ReadWholeListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port,
-                         const std::function<bool()>& stop, int* code)
-{
-    const TListingReply reply = AskListing(port, DirectListingAsk(listing, dpl), stop);
-    if (code)
-        *code = reply.code;
-    return ListingText(reply.bytes);
-}
-
 uint32_t DirectLookMs(TDLDirectEnd end)
 {
     // the Part-given time from the last byte to the listing's answer: the image listings'

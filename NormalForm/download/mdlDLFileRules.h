@@ -85,10 +85,6 @@ QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLP
 // listing command, how its answer ends (the ZPL directory's closing line, DPL's "AVAIL" line,
 // a getval reply's CR LF, else a quiet line), its first byte up to 2 s after the question.
 TListingAsk DirectListingAsk(TDLDirectListing listing, const TDplControl& dpl);
-// That listing read whole (AskListing): pending input dropped, the question, the answer to its
-// end. "" when none came; *code a failed read's code.
-QString ReadWholeListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port,
-                         const std::function<bool()>& stop = {}, int* code = nullptr);
 // The names of a "~!F" reply: its pieces between CR and LF, blanks around them dropped.
 QStringList TsplListingNames(const QString& reply);
 // Whether a listing reply of that kind names the stored name, in any letter case: TSPL

@@ -1,7 +1,6 @@
 #include "mdlDLListing.h"
 
 #include "PrinterCMD.h"
-#include "PrtCodePage.h"
 #include "PrtTick.h"
 
 #include <algorithm>
@@ -177,26 +176,6 @@ QString ListingText(const QByteArray& bytes)
     return BytesToTextFrom(0, bytes, static_cast<int>(bytes.size()));
 }
 
-QString ExchangeListing(TDLPort& port, const QByteArray& request, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
-                        std::function<bool()> stop, int* code)
-{
-    TListingAsk ask;
-    ask.request = request;
-    ask.end = end;
-    ask.firstByteMs = firstByteMs;
-    ask.eol = eol;
-    const TListingReply reply = AskListing(port, ask, stop);
-    if (code)
-        *code = reply.code;
-    return ListingText(reply.bytes);
-}
-
-QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
-                            std::function<bool()> stop, int* code)
-{
-    return ExchangeListing(port, prt::TextToAnsiBytes(text) + CMD_CRLF, end, firstByteMs, eol, std::move(stop), code);
-}
-
 TListingReply DrainUntilQuiet(TDLPort& port, const std::function<bool()>& stop)
 {
     // an answer with no end of its own, whose first byte must come within the quiet gap
@@ -206,16 +185,11 @@ TListingReply DrainUntilQuiet(TDLPort& port, const std::function<bool()>& stop)
     return ReadListingReply(ListingLineOf(port, stop), how);
 }
 
-uint32_t ListingLookMs(uint32_t lookMs)
-{
-    return Capped(lookMs, g_testLookMs);
-}
-
 bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,
                      const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
                      const std::function<bool()>& stop)
 {
-    const qint64 over = sinceMs + qint64(ListingLookMs(lookMs));
+    const qint64 over = sinceMs + qint64(Capped(lookMs, g_testLookMs));
     for (;;) {
         const qint64 asked = nowMs();
         if (look())

@@ -100,15 +100,6 @@ struct TListingAsk {
 TListingReply AskListing(TDLPort& port, const TListingAsk& ask, const std::function<bool()>& stop = {},
                          const std::function<void(uint32_t)>& pause = {});
 
-// The same, as text: the non-zero bytes, one character a byte ("" when nothing came or the
-// write failed); *code (optional) the failed read's or write's code.
-QString ExchangeListing(TDLPort& port, const QByteArray& request, TListingEnd end,
-                        uint32_t firstByteMs = kListingFirstByteMs, uint8_t eol = 0x0D,
-                        std::function<bool()> stop = {}, int* code = nullptr);
-// The same for a text command: the text in the 8-bit code page, then CR LF.
-QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end,
-                            uint32_t firstByteMs = kListingFirstByteMs, uint8_t eol = 0x0D,
-                            std::function<bool()> stop = {}, int* code = nullptr);
 // The bytes of a reply as the windows read text: the non-zero bytes, one character a byte.
 QString ListingText(const QByteArray& bytes);
 
@@ -129,8 +120,6 @@ inline constexpr uint32_t kListingLookAgainMs = 250;
 bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,
                      const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
                      const std::function<bool()>& stop = {});
-// The look time as the tests cap it (SetListingTimesForTests).
-uint32_t ListingLookMs(uint32_t lookMs);
 
 // Tests: every listing read and look from now on takes at most these times (0: as given),
 // so that tables of printers that never answer do not wait the full times case by case.
