@@ -1,5 +1,6 @@
 #include "PrtTick.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -22,6 +23,21 @@ void SleepMs(uint32_t ms)
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SleepMsUnless(uint32_t ms, const std::function<bool()>& stop)
+{
+    if (!stop || g_hook.load()) {
+        SleepMs(ms);
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stop()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+    }
 }
 
 SleepHook SetSleepHook(SleepHook hook)

@@ -116,8 +116,8 @@ TfrmDLF::TfrmDLF(QWidget* parent) : QDialog(parent), FSender(std::make_unique<pr
             for (const QString& name : data.toStringList())
                 rows.append({1, name});
             FillRows(rows);
-        } else if (what == QLatin1String(kFontNotListedReport)) {
-            FNotListed = data.toString();
+        } else if (what == QLatin1String(prt::dl::kConfirmEndReport)) {
+            FConfirmEnd = static_cast<prt::dl::TConfirmEnd>(data.toInt());
         }
     });
     connect(FSender.get(), &prt::dl::TDLThread::spaceRead, this, &TfrmDLF::ShowSpace);
@@ -726,7 +726,7 @@ void TfrmDLF::btnDLFontClick()
     const QByteArray remainKey = ram ? KEY_remain_capacity_ram : KEY_remain_capacity;
     QByteArray payload;
     int unit = 1;
-    FNotListed.clear();
+    FConfirmEnd = prt::dl::TConfirmEnd::LineFailed;
     if (!FDirectLanguage.isEmpty()) {
         TFontDirectConfirm confirm;
         confirm.language = FDirectLanguage;
@@ -788,6 +788,8 @@ void TfrmDLF::TransferEnded(int result, int index)
     SetRunning(false);
     if (static_cast<TDLResult>(result) != TDLResult::Success)
         HideProgress();  // cancelled or stopped: the window is idle again
+    if (FClosed)
+        return;  // the window closed: it cancelled and joined the sender, and says nothing
     switch (static_cast<TDLResult>(result)) {
     case TDLResult::Success:
         prt::MessageBoxPrt(Text("_DownloadSuccess"), Text("_MSG_Title_Message"), prt::MB_ICONINFORMATION_);
@@ -801,13 +803,11 @@ void TfrmDLF::TransferEnded(int result, int index)
                                Text("_MSG_Title_Message"), prt::MB_ICONINFORMATION_);
         break;
     case TDLResult::AfterStepFailed:
-        if (!FNotListed.isEmpty()) {
-            // the printer answered with its list, and the font is not on it
-            prt::MessageBoxPrt(ReplaceFirst(Text("_Err_DownloadNotListed"), QStringLiteral("{0}"), FNotListed),
-                               Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
-            break;
-        }
-        [[fallthrough]];
+        // the printer listed its fonts without this one, sent no list, or the line failed
+        prt::MessageBoxPrt(ReplaceFirst(Text(prt::dl::ConfirmFailureKey(FConfirmEnd)), QStringLiteral("{0}"),
+                                        FDirectShownName),
+                           Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
+        break;
     default: {
         const QString key = prt::dl::ResultMessageKey(static_cast<TDLResult>(result), QStringLiteral("FormGDL_ErrIO"));
         prt::MessageBoxPrt(ReadIniString(gLangFileName, gLangId, key), Text("_MSG_Title_Error"), prt::MB_ICONERROR_);

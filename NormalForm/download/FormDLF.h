@@ -154,7 +154,8 @@ private:
     bool FClosed = false;
     QString FDirectLanguage;  // the direct path of the running download ("" = packets)
     QString FDirectShownName; // the font of the running direct download as the list shows it
-    QString FNotListed;       // the printer listed its fonts without the one sent
+    // how the confirmation of the running direct download ended (LineFailed until it says)
+    prt::dl::TConfirmEnd FConfirmEnd = prt::dl::TConfirmEnd::LineFailed;
     // Until the free-space query is answered the space is not known: Download asks again
     // and says so when the printer still does not answer (never "no space").
     bool FSpaceAnswered = false;

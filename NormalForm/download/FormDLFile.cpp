@@ -775,6 +775,7 @@ void TDLFileFormBase::WaitForSender()
 void TDLFileFormBase::DirectImagePath()
 {
     directBusy_ = true;
+    directEnd_ = TConfirmEnd::LineFailed;
     if (!CmdOpenPort()) {
         EndDirect(false);
         return;
@@ -844,7 +845,7 @@ void TDLFileFormBase::StartDirect(const QByteArray& bytes, TDLDirectEnd end, con
                               && (confirm.listing == TDLDirectListing::KeyValueTemplates
                                   || confirm.listing == TDLDirectListing::KeyValueAutoTemplates);
     directListing_ = confirm.listing;
-    directNotListed_.clear();
+    directEnd_ = TConfirmEnd::LineFailed;
     const TDLOptions o = DLFileDirectOptions(end, confirm, cancelTail);
     ShowProgress(PacketCount(bytes.size(), o.packetSize, o.countRule));
     SetPortControlsEnabled(false);
@@ -893,8 +894,10 @@ void TDLFileFormBase::OnDirectEnded(int result)
         directBusy_ = false;
         SetRunning(false);
         // a template cut short is ended and deleted (the sender's cancel tail); a picture's
-        // download command counts its bytes, and the printer may wait for the rest
-        DLInfo(directType_ == 0 ? "FormDLFile_DirectCancelled" : "FormDLFile_DirectCancelledRemoved");
+        // download command counts its bytes, and the printer may wait for the rest; a cancel
+        // before the first byte (while an earlier answer was read to its end) sent nothing
+        DLInfo(directType_ == 0 && sender_->PacketIndex() > 0 ? "FormDLFile_DirectCancelled"
+                                                              : "FormDLFile_DirectCancelledRemoved");
         break;
     default:
         DLStored().directPortFlag = 0;
@@ -968,8 +971,8 @@ void TDLFileFormBase::OnDirectReported(const QString& what, const QVariant& data
 {
     if (!directBusy_)
         return;
-    if (what == QLatin1String(kDirectNotListed)) {
-        directNotListed_ = data.toString();
+    if (what == QLatin1String(kConfirmEndReport)) {
+        directEnd_ = static_cast<TConfirmEnd>(data.toInt());
     } else if (what == QLatin1String(kDirectListed)) {
         ShowListing(directListing_, data.toString());
     } else if (what == QLatin1String(kDirectAutoformSwitch)) {
@@ -981,13 +984,10 @@ void TDLFileFormBase::OnDirectReported(const QString& what, const QVariant& data
 void TDLFileFormBase::EndDirect(bool)
 {
     // a direct download that could not be confirmed: the operator is told why (the printer
-    // listed its files without this one, or the connection failed), the button is the
-    // download button again
-    if (!directNotListed_.isEmpty())
-        DLErrorText(ReplaceFirst(DLText("_Err_DownloadNotListed"), "{0}", directNotListed_));
-    else
-        DLError("FormGDL_ErrIO");
-    directNotListed_.clear();
+    // listed its files without this one, it sent no list, or the connection failed), the
+    // button is the download button again
+    DLErrorText(ReplaceFirst(DLText(ConfirmFailureKey(directEnd_)), "{0}", storedName_));
+    directEnd_ = TConfirmEnd::LineFailed;
     ClosePortIfOpen();
     directBusy_ = false;
     SetRunning(false);

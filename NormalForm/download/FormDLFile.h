@@ -160,7 +160,8 @@ private:
     bool directBusy_ = false;  // from the click until the direct download has ended
     int directType_ = -1;      // the file type of the running direct download
     prt::dl::TDLDirectListing directListing_ = prt::dl::TDLDirectListing::TsplImages;
-    QString directNotListed_;  // the printer listed its files without the one sent
+    // how the confirmation of the running direct download ended (LineFailed until it says)
+    prt::dl::TConfirmEnd directEnd_ = prt::dl::TConfirmEnd::LineFailed;
     bool shown_ = false;   // between FormShow and FormClose
     int dpi_ = 203;
     QString typeWord_ = QStringLiteral("bitmaps");

@@ -8,6 +8,7 @@
 #include "mdlPortResult.h"
 #include "mdlPrinterLib.h"
 #include "mdlPubFunc.h"
+#include "mdlDLListing.h"
 #include "mdlTsplStorage.h"
 
 #include <QCoreApplication>
@@ -141,7 +142,14 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
         int result = Done;
         QString failed;
         QStringList names;  // the stored name of each file sent; empty: it has none to check
+        TDLLinkPort port;
+        // an answer to an earlier question still on its way is not taken for the list below
+        DrainUntilQuiet(port, [this] { return stop_.load(); });
         for (const QString& path : files) {
+            if (stop_.load()) {
+                result = Stopped;
+                break;
+            }
             QByteArray data;
             if (!QFileInfo(path).isFile() || !ReadFileToBytes(path, data)) {
                 result = Unreadable;
@@ -181,7 +189,6 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
             }
             TTsplStoredCheck check;
             if (!checked.isEmpty()) {
-                TDLLinkPort port;
                 check = CheckTsplStored(port, dram ? TTsplStorage::Dram : TTsplStorage::Flash, checked,
                                         [this] { return stop_.load(); });
             }

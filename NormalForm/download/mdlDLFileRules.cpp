@@ -1,6 +1,7 @@
 #include "mdlDLFileRules.h"
 
 #include "PrinterCMD.h"
+#include "PrtCodePage.h"
 #include "PrtSdkCodes.h"
 #include "PubBytes.h"
 #include "mdlPortResult.h"
@@ -206,31 +207,40 @@ QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLP
     return QString();
 }
 
-QString ReadWholeListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port,
-                         const std::function<bool()>& stop, int* code)
+TListingAsk DirectListingAsk(TDLDirectListing listing, const TDplControl& dpl)
 {
+    TListingAsk ask;
+    const auto text = [](const QString& command) { return prt::TextToAnsiBytes(command) + CMD_CRLF; };
     switch (listing) {
     case TDLDirectListing::TsplImages:
     case TDLDirectListing::TsplTemplates:
     case TDLDirectListing::TsplAutoTemplates:
-        return ExchangeListingText(port, TsplListCommand(), TListingEnd::Quiet, kListingFirstByteMs, 0x0D, stop, code);
+        ask.request = text(TsplListCommand());
+        ask.end = TListingEnd::Quiet;
+        break;
     case TDLDirectListing::DplImages:
-        return ExchangeListingText(port, DplListImagesCommand(dpl), TListingEnd::DplAvail, kListingFirstByteMs, dpl.eol,
-                                   stop, code);
+        ask.request = text(DplListImagesCommand(dpl));
+        ask.end = TListingEnd::DplAvail;
+        ask.eol = dpl.eol;
+        break;
     case TDLDirectListing::ZplImages:
-        return ExchangeListingText(port, ZplListImagesCommand(), TListingEnd::ZplDirectory, kListingFirstByteMs, 0x0D,
-                                   stop, code);
+        ask.request = text(ZplListImagesCommand());
+        ask.end = TListingEnd::ZplDirectory;
+        break;
     case TDLDirectListing::KeyValueImages:
-        return ExchangeListing(port, BuildGetValCommand(KEY_bitmaps), TListingEnd::GetVal, kListingFirstByteMs, 0x0D,
-                               stop, code);
+        ask.request = BuildGetValCommand(KEY_bitmaps);
+        ask.end = TListingEnd::GetVal;
+        break;
     case TDLDirectListing::KeyValueTemplates:
-        return ExchangeListing(port, BuildGetValCommand(KEY_labels), TListingEnd::GetVal, kListingFirstByteMs, 0x0D,
-                               stop, code);
+        ask.request = BuildGetValCommand(KEY_labels);
+        ask.end = TListingEnd::GetVal;
+        break;
     case TDLDirectListing::KeyValueAutoTemplates:
-        return ExchangeListing(port, BuildGetValCommand(KEY_autoform), TListingEnd::GetVal, kListingFirstByteMs, 0x0D,
-                               stop, code);
+        ask.request = BuildGetValCommand(KEY_autoform);
+        ask.end = TListingEnd::GetVal;
+        break;
     }
-    return QString();
+    return ask;
 }
 
 uint32_t DirectLookMs(TDLDirectEnd end)
@@ -238,6 +248,31 @@ uint32_t DirectLookMs(TDLDirectEnd end)
     // the Part-given time from the last byte to the listing's answer: the image listings'
     // 2000 ms; templates: the 2000 ms wait, then the listing's 100 ms
     return end == TDLDirectEnd::WaitDrain ? 2100 : 2000;
+}
+
+TConfirmPlan DLFileConfirmPlan(TDLDirectEnd end, const TDLDirectConfirm& confirm)
+{
+    TConfirmPlan plan;
+    plan.waitMs = end == TDLDirectEnd::WaitDrain ? 2000 : 0;
+    plan.dropOneRead = end != TDLDirectEnd::Plain;
+    plan.lookMs = DirectLookMs(end);
+    const auto listing = [&confirm](TDLDirectListing kind) {
+        TConfirmListing l;
+        l.ask = DirectListingAsk(kind, confirm.dpl);
+        l.rule = [kind, confirm](const QByteArray& reply) {
+            const QString text = ListingText(reply);
+            if (text.isEmpty())
+                return TListingSays::NoListing;
+            return DirectListingNames(kind, text, confirm.storedName, confirm.dpl) ? TListingSays::Names
+                                                                                   : TListingSays::Lacks;
+        };
+        return l;
+    };
+    plan.listings.push_back(listing(confirm.listing));
+    // a template sent in TSPL to a printer whose window lists in key/value
+    if (confirm.alsoTsplListing)
+        plan.listings.push_back(listing(TDLDirectListing::TsplTemplates));
+    return plan;
 }
 
 TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm, const QByteArray& cancelTail)
@@ -252,60 +287,22 @@ TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm
     o.closeOnSuccess = TDLPort::Close::None;
     o.closeOnFailure = TDLPort::Close::IfOpen;
     o.closeOnCancel = TDLPort::Close::IfOpen;
+    o.beforeTransfer = DrainBeforeSending;
     o.afterTransfer = [end, confirm](TDLThread& sender, TDLPort& port) {
-        // Every byte went out. From here no failure is told before the time the printer
-        // is given to list the file has passed: a cancel ends the wait early and leaves one
-        // look at the listing (no more), and when that does not name the file the window
-        // says it was sent and may be stored.
-        const std::function<qint64()> now = ListingNowMs;
-        const qint64 lastByte = now();
-        // no more looks after a cancel, or once the printer sent no listing at all (a line
-        // that failed, a printer that is gone): only a listing without the name is asked again
-        bool unanswered = false;
-        const auto stop = [&sender, &unanswered] { return unanswered || sender.IsCancelled(); };
-        if (end == TDLDirectEnd::WaitDrain)
-            sender.Sleep(2000, true);
-        // What the printer sent back is dropped; a read that fails (the connection ended
-        // or was reset, the line is gone) ends the download unconfirmed.
-        if (end != TDLDirectEnd::Plain && DropRead(port) != 0)
-            return false;
-        QString shown;
-        bool answered = false;
-        const auto look = [&] {
-            int code = 0;
-            const QString reply = ReadWholeListing(confirm.listing, confirm.dpl, port, {}, &code);
-            if (!reply.isEmpty()) {
-                shown = reply;
-                answered = true;
-                if (DirectListingNames(confirm.listing, reply, confirm.storedName, confirm.dpl))
-                    return true;
-            }
-            bool listed = !reply.isEmpty();
-            if (confirm.alsoTsplListing && code == 0) {
-                // a template sent in TSPL to a printer whose window lists in key/value
-                const QString tspl = ReadWholeListing(TDLDirectListing::TsplTemplates, confirm.dpl, port, {}, &code);
-                listed = listed || !tspl.isEmpty();
-                answered = answered || !tspl.isEmpty();
-                if (DirectListingNames(TDLDirectListing::TsplTemplates, tspl, confirm.storedName, confirm.dpl))
-                    return true;
-            }
-            unanswered = !listed;
-            return false;
-        };
-        const bool named = LookUntilListed(look, lastByte, DirectLookMs(end), now,
-                                           [&sender](uint32_t ms) { sender.Sleep(ms, true); }, stop);
+        const TConfirmLine line = SenderConfirmLine(sender);
+        const TConfirmResult r = ConfirmStored(port, DLFileConfirmPlan(end, confirm), line, line.nowMs());
+        const QByteArray& shown = r.lists.front();
         if (!shown.isEmpty())
-            sender.Report(QLatin1String(kDirectListed), shown);
-        if (!shown.isEmpty()
+            sender.Report(QLatin1String(kDirectListed), ListingText(shown));
+        if (!shown.isEmpty() && !sender.IsCancelled()
             && (confirm.listing == TDLDirectListing::TsplAutoTemplates
                 || confirm.listing == TDLDirectListing::KeyValueAutoTemplates))
             sender.Report(QLatin1String(kDirectAutoformSwitch), port.GetVal(KEY_autoform_switch));
         // the space, as the window reads it
-        if (answered)
+        if (r.anyList())
             sender.ReadSpace(port, confirm.usedKey, confirm.remainKey);
-        if (!named && answered)
-            sender.Report(QLatin1String(kDirectNotListed), confirm.storedName);
-        return named;
+        sender.Report(QLatin1String(kConfirmEndReport), int(r.end));
+        return r.end == TConfirmEnd::Listed;
     };
     return o;
 }

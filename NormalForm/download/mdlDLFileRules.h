@@ -3,6 +3,7 @@
 // chosen names the printer can store, which road a download takes (packets or the printer
 // language written directly) and the options of a packet download, the picture checks'
 // words and the number fields. The window reads its controls, these decide.
+#include "mdlDLConfirm.h"
 #include "mdlDLImage.h"
 #include "mdlDLStored.h"
 #include "mdlDLThread.h"
@@ -80,12 +81,10 @@ struct TDLDirectConfirm {
 // The listing exchange of that kind over the port (the dropped reads included); the reply,
 // "" when none came.
 QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port);
-// The listing of that kind read whole, as a download's confirmation reads it (see
-// mdlDLListing.h): pending input dropped, the question, the answer to its end (the ZPL
-// directory's closing line, DPL's free-space line, a getval reply's CR LF, else a quiet line),
-// its first byte up to 2 s after the question. "" when none came; *code a failed read's code.
-QString ReadWholeListing(TDLDirectListing listing, const TDplControl& dpl, TDLPort& port,
-                         const std::function<bool()>& stop = {}, int* code = nullptr);
+// The question of that kind as a download's confirmation asks it (mdlDLListing.h): the
+// listing command, how its answer ends (the ZPL directory's closing line, DPL's free-space line,
+// a getval reply's CR LF, else a quiet line), its first byte up to 2 s after the question.
+TListingAsk DirectListingAsk(TDLDirectListing listing, const TDplControl& dpl);
 // The names of a "~!F" reply: its pieces between CR and LF, blanks around them dropped.
 QStringList TsplListingNames(const QString& reply);
 // Whether a listing reply of that kind names the stored name, in any letter case: TSPL
@@ -96,28 +95,30 @@ QStringList TsplListingNames(const QString& reply);
 bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
                         const TDplControl& dpl);
 // What the sender reports (TDLThread::reported) at the end of a direct download:
-//   "listed"          the listing reply (QString), once it came
+//   "listed"          the reply of the window's listing (QString), once one came
 //   "autoformSwitch"  the reply of getval "autoform_switch" (auto templates)
-//   "notListed"       the stored name, when the printer listed its files without it
+//   "confirmEnd"      how the confirmation ended (kConfirmEndReport, mdlDLConfirm.h)
 // and the space through TDLThread::spaceRead.
 inline constexpr const char* kDirectListed = "listed";
-// "notListed": the stored name (QString), when listings came and none named it.
-inline constexpr const char* kDirectNotListed = "notListed";
 inline constexpr const char* kDirectAutoformSwitch = "autoformSwitch";
 
 // How long after its last byte a direct download's listing is looked at again while it
 // does not name the file: the time the printer is given before its listing is read (2000 ms
 // for images; the 2000 ms wait and the listing's 100 ms for templates).
 uint32_t DirectLookMs(TDLDirectEnd end);
-// The options of a direct download: the command bytes as raw slices, each write checked,
-// the guarded close after a failure or a cancel. After the last slice, on the sender and
-// in the order of the window's own steps: the end (wait and dropped read), the listing of
-// `confirm` read whole (ReadWholeListing), looked at again until DirectLookMs has passed
-// while it does not name the file, then the space. The download is done only when the
-// dropped read did not fail and a listing names the stored name; otherwise it ends with
-// AfterStepFailed ("notListed" reported when listings came without it). The port is left
-// open after a success (the window closes it). A cancel once every byte went out ends the
-// wait early and leaves one look (the transfer then ends Cancelled unless it named the file).
+// The confirmation of a direct download (mdlDLConfirm.h): after the end's wait (templates
+// 2000 ms) and dropped read (TSPL images, templates), the listing of `confirm` (and "~!F"
+// for a template sent in TSPL to a printer listed in key/value), each answer's name rule
+// DirectListingNames (a list is any reply), looked at until DirectLookMs after the last byte.
+TConfirmPlan DLFileConfirmPlan(TDLDirectEnd end, const TDLDirectConfirm& confirm);
+// The options of a direct download: an earlier answer still on the line read to its end
+// and dropped (DrainBeforeSending), then the command bytes as raw slices, each write
+// checked, the guarded close after a failure or a cancel. After the last slice, on the
+// sender: DLFileConfirmPlan confirmed, then (a list came and no cancel) the space. The
+// download is done only when a listing names the stored name; otherwise it ends with
+// AfterStepFailed, or Cancelled after a cancel (which stops every wait and read at once:
+// the window then says the file was sent and may be stored). The port is left open after a
+// success (the window closes it).
 // cancelTail: what goes out when a cancel stops the slices part way (TDLOptions).
 TDLOptions DLFileDirectOptions(TDLDirectEnd end, const TDLDirectConfirm& confirm,
                                const QByteArray& cancelTail = {});

@@ -1,7 +1,7 @@
 #include "mdlDLListing.h"
 
 #include "PrinterCMD.h"
-#include "PrtCodePage.h"
+#include "PrtTick.h"
 #include "mdlDLStored.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 namespace prt::dl {
 
 namespace {
-std::atomic<uint32_t> g_testFirstByteMs{0}, g_testGapMs{0}, g_testLookMs{0};
+std::atomic<uint32_t> g_testFirstByteMs{0}, g_testGapMs{0}, g_testLookMs{0}, g_testLimitMs{0};
 
 uint32_t Capped(uint32_t ms, const std::atomic<uint32_t>& cap)
 {
@@ -26,6 +26,7 @@ void SetListingTimesForTests(const TListingTimesForTests& times)
     g_testFirstByteMs = times.firstByteMs;
     g_testGapMs = times.gapMs;
     g_testLookMs = times.lookMs;
+    g_testLimitMs = times.limitMs;
 }
 
 uint32_t LineTimeMs(qint64 bytes, int baud)
@@ -43,7 +44,7 @@ TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs, uin
     r.eol = eol;
     r.firstByteMs = std::max(firstByteMs, kListingFirstByteMs) + LineTimeMs(32, baud);
     r.gapMs = kListingGapMs + LineTimeMs(32, baud);
-    r.limitMs = r.firstByteMs + 30000 + LineTimeMs(r.maxBytes, baud);
+    r.limitMs = Capped(r.firstByteMs + 30000, g_testLimitMs) + LineTimeMs(r.maxBytes, baud);
     r.firstByteMs = Capped(r.firstByteMs, g_testFirstByteMs);
     r.gapMs = Capped(r.gapMs, g_testGapMs);
     return r;
@@ -110,14 +111,18 @@ TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how
                 out.complete = true;
                 return out;
             }
-            if (uint32_t(out.bytes.size()) >= how.maxBytes)
+            if (uint32_t(out.bytes.size()) >= how.maxBytes) {
+                out.cut = true;
                 return out;
+            }
         } else if (code != 0) {
             out.code = code;  // the line failed: what came is all there is
             return out;
         }
-        if (now - start >= qint64(how.limitMs))
+        if (now - start >= qint64(how.limitMs)) {
+            out.cut = true;
             return out;
+        }
         if (lastByte < 0 ? now - start >= qint64(how.firstByteMs) : now - lastByte >= qint64(how.gapMs))
             return out;
         if (got == 0 && now - before < 5 && line.pause)
@@ -141,47 +146,62 @@ TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop)
     return line;
 }
 
-QString ExchangeListing(TDLPort& port, const QByteArray& request, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
-                        std::function<bool()> stop, int* code)
+TListingReply AskListing(TDLPort& port, const TListingAsk& ask, const std::function<bool()>& stop,
+                         const std::function<void(uint32_t)>& pause)
 {
-    if (code)
-        *code = 0;
+    TListingReply out;
     port.Discard();
-    const int w = port.Write(request);
-    if (w != 0) {
-        if (code)
-            *code = w;
-        return QString();
+    out.code = port.Write(ask.request);
+    if (out.code != 0)
+        return out;
+    if (ask.waitMs > 0) {
+        if (pause)
+            pause(ask.waitMs);
+        else
+            prt::SleepMsUnless(ask.waitMs, stop);
     }
-    const TListingReply reply =
-        ReadListingReply(ListingLineOf(port, std::move(stop)), ListingReadFor(end, port.LineBaud(), firstByteMs, eol));
-    if (code)
-        *code = reply.code;
-    return BytesToTextFrom(0, reply.bytes, static_cast<int>(reply.bytes.size()));
+    if (stop && stop()) {
+        out.stopped = true;
+        return out;
+    }
+    return ReadListingReply(ListingLineOf(port, stop),
+                            ListingReadFor(ask.end, port.LineBaud(), ask.firstByteMs, ask.eol));
 }
 
-QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end, uint32_t firstByteMs, uint8_t eol,
-                            std::function<bool()> stop, int* code)
+QString ListingText(const QByteArray& bytes)
 {
-    return ExchangeListing(port, prt::TextToAnsiBytes(text) + CMD_CRLF, end, firstByteMs, eol, std::move(stop), code);
+    return BytesToTextFrom(0, bytes, static_cast<int>(bytes.size()));
+}
+
+TListingReply DrainUntilQuiet(TDLPort& port, const std::function<bool()>& stop)
+{
+    // an answer with no end of its own, whose first byte must come within the quiet gap
+    TListingRead how = ListingReadFor(TListingEnd::Quiet, port.LineBaud());
+    how.firstByteMs = how.gapMs;
+    port.Discard();
+    return ReadListingReply(ListingLineOf(port, stop), how);
 }
 
 bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,
                      const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
                      const std::function<bool()>& stop)
 {
-    lookMs = Capped(lookMs, g_testLookMs);
+    const qint64 over = sinceMs + qint64(Capped(lookMs, g_testLookMs));
     for (;;) {
+        const qint64 asked = nowMs();
         if (look())
             return true;
         if (stop && stop())
             return false;
-        const qint64 left = sinceMs + qint64(lookMs) - nowMs();
-        if (left <= 0)
+        // only a look that began once the time was over may say the file is not there
+        if (asked >= over)
             return false;
-        pause(static_cast<uint32_t>(std::min<qint64>(left, kListingLookAgainMs)));
-        if (stop && stop())
-            return false;
+        const qint64 left = over - nowMs();
+        if (left > 0) {
+            pause(static_cast<uint32_t>(std::min<qint64>(left, kListingLookAgainMs)));
+            if (stop && stop())
+                return false;
+        }
     }
 }
 

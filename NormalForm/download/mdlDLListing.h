@@ -18,7 +18,8 @@
 //
 // The first byte may come up to firstByteMs after the question; after that every byte
 // restarts the gap. On a serial line the gap and the limit grow with the line time of the
-// bytes (10 bits a byte at the baud rate).
+// bytes (10 bits a byte at the baud rate). A read keeps at most kListingMostBytes (1 MiB,
+// some 35,000 names): a printer that never stops sending is not read for ever.
 #include "mdlDLThread.h"
 
 #include <QByteArray>
@@ -30,13 +31,15 @@ namespace prt::dl {
 
 enum class TListingEnd { Quiet, ZplDirectory, DplAvail, CrLine, GetVal };
 
+inline constexpr uint32_t kListingMostBytes = 1024 * 1024;
+
 struct TListingRead {
     TListingEnd end = TListingEnd::Quiet;
     uint8_t eol = 0x0D;            // DplAvail: the printer's line end
     uint32_t firstByteMs = 2000;   // from the question to the first byte of the answer
     uint32_t gapMs = 250;          // quiet this long after a byte: the answer is over
     uint32_t limitMs = 32000;      // the whole read at most, from the question
-    uint32_t maxBytes = 256 * 1024;
+    uint32_t maxBytes = kListingMostBytes;
     bool operator==(const TListingRead&) const = default;
 };
 
@@ -72,6 +75,7 @@ struct TListingReply {
     int code = 0;           // the code of a read that failed (0: none did)
     bool complete = false;  // ended by its own end
     bool stopped = false;   // the stop said so
+    bool cut = false;       // ended by the limit or the room: more of it may still come
 };
 TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how);
 
@@ -81,22 +85,38 @@ qint64 ListingNowMs();
 // The line of a transfer's port: its Read, the steady clock, a short sleep.
 TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop = {});
 
-// A listing exchange over a transfer's port: what came back before is dropped, `request`
-// written as it stands, then the answer read whole (ListingReadFor the port's baud rate,
-// `end`, firstByteMs, eol). The non-zero bytes as text, one character a byte ("" when
-// nothing came or the write failed); *code (optional) the failed read's or write's code.
-QString ExchangeListing(TDLPort& port, const QByteArray& request, TListingEnd end,
-                        uint32_t firstByteMs = kListingFirstByteMs, uint8_t eol = 0x0D,
-                        std::function<bool()> stop = {}, int* code = nullptr);
-// The same for a text command: the text in the 8-bit code page, then CR LF.
-QString ExchangeListingText(TDLPort& port, const QString& text, TListingEnd end,
-                            uint32_t firstByteMs = kListingFirstByteMs, uint8_t eol = 0x0D,
-                            std::function<bool()> stop = {}, int* code = nullptr);
+// One listing question and its answer read whole.
+struct TListingAsk {
+    QByteArray request;  // written as it stands (a text command with its CR LF)
+    TListingEnd end = TListingEnd::Quiet;
+    uint32_t firstByteMs = kListingFirstByteMs;
+    uint8_t eol = 0x0D;
+    uint32_t waitMs = 0;  // after the write, before the read (a question's own wait)
+    bool operator==(const TListingAsk&) const = default;
+};
+// A listing exchange over a transfer's port: what came back before is dropped, the request
+// written, waitMs (`pause`, which a stop cuts short; null: a plain wait cut short by `stop`),
+// then the answer read whole (ListingReadFor the port's baud rate). A failed write gives its
+// code with nothing read; a stop ends the wait or the read at once (stopped).
+TListingReply AskListing(TDLPort& port, const TListingAsk& ask, const std::function<bool()>& stop = {},
+                         const std::function<void(uint32_t)>& pause = {});
 
-// Looks at a listing until it names what was sent or `lookMs` from `since` have passed: a
-// printer may answer with its old list while it is still storing the new file. `look` reads
-// the listing once and says whether it names it; between looks a pause of kListingLookAgainMs.
-// Stops early when `stop` says so. True when a look named it.
+// The bytes of a reply as the windows read text: the non-zero bytes, one character a byte.
+QString ListingText(const QByteArray& bytes);
+
+// An answer to an earlier question may still be on its way (a listing asked for just before
+// a download, read only in part, goes on arriving at 9600 baud for seconds): before a
+// download goes out its bytes are read and dropped until the line has been quiet for a
+// listing's quiet gap (a serial line's line time added), at most a listing read's limit or
+// until `stop`. The reply says what was dropped (its bytes), a failed read's code, a stop.
+TListingReply DrainUntilQuiet(TDLPort& port, const std::function<bool()>& stop = {});
+
+// Looks at a listing until it names what was sent, or until a look that began at or after
+// `sinceMs` + `lookMs` does not: a printer may answer with its old list while it is still
+// storing the new file, and a list asked for before its time is over decides nothing,
+// however long it took to read. `look` asks for the listing once and says whether it names
+// it; between looks a pause of kListingLookAgainMs (shorter at the end of the time; none
+// once it is over). Stops early when `stop` says so. True when a look named it.
 inline constexpr uint32_t kListingLookAgainMs = 250;
 bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,
                      const std::function<qint64()>& nowMs, const std::function<void(uint32_t)>& pause,
@@ -104,8 +124,9 @@ bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t
 
 // Tests: every listing read and look from now on takes at most these times (0: as given),
 // so that tables of printers that never answer do not wait the full times case by case.
+// limitMs caps a read's limit apart from the line time of its bytes.
 struct TListingTimesForTests {
-    uint32_t firstByteMs = 0, gapMs = 0, lookMs = 0;
+    uint32_t firstByteMs = 0, gapMs = 0, lookMs = 0, limitMs = 0;
 };
 void SetListingTimesForTests(const TListingTimesForTests& times);
 

@@ -160,10 +160,11 @@ void TDLThread::Sleep(uint32_t ms, bool interruptible)
 
 void TDLThread::ReadSpace(TDLPort& port, const QByteArray& usedKey, const QByteArray& remainKey)
 {
-    if (usedKey.isEmpty() || remainKey.isEmpty())
+    // nothing more is asked once the operator cancelled (or the window closes)
+    if (usedKey.isEmpty() || remainKey.isEmpty() || IsCancelled())
         return;
     const QString used = port.GetVal(usedKey);
-    if (used.isEmpty())
+    if (used.isEmpty() || IsCancelled())
         return;
     const QString remaining = port.GetVal(remainKey);
     if (!remaining.isEmpty())
@@ -213,6 +214,8 @@ TDLResult TDLThread::Transfer()
     shown_.Restart(count);
     shown_.Report(0, 0, count);
 
+    if (o.beforeTransfer)
+        o.beforeTransfer(*this, port);
     qint64 offset = 0;
     for (int index = 0; index < toSend;) {
         if (cancel_.load() != 0) {

@@ -29,6 +29,7 @@
 //   [handshake: write, wait, read 2 bytes with retries, "OK" or stop]
 //   per packet: cancel test, build, write, wait (first / others), read the 12-byte reply
 //               with retries, test count, echo, status, sum
+//   [beforeTransfer step]
 //   raw slices: cancel test, write the next slice; no framing, no reply, no pause
 //   end: wait, [listing getval + optional drained read], [space getvals],
 //        [afterTransfer step], close by closeOnSuccess
@@ -127,6 +128,10 @@ struct TDLOptions {
     uint32_t handshakeWaitMs = 100;
     uint32_t handshakeReadWaitMs = 100;
     int handshakeReadTries = 2;
+    // Custom step on the worker before the first packet or slice (after the handshake): a
+    // cancel meanwhile ends the transfer before anything is sent. It may call
+    // TDLThread::IsCancelled.
+    std::function<void(TDLThread& sender, TDLPort& port)> beforeTransfer;
     // after the last packet
     uint32_t waitAfterLastMs = 1000;
     QByteArray listKey;             // quoted getval key; empty: no listing
@@ -171,7 +176,7 @@ public:
     // Waits ms (the options' sleeper when set); an interruptible wait ends early on Cancel.
     void Sleep(uint32_t ms, bool interruptible = false);
     // The space: getval of the used key, then (when it answered) of the remaining key;
-    // spaceRead when both answered. Nothing for an empty key.
+    // spaceRead when both answered. Nothing for an empty key, nothing more after a cancel.
     void ReadSpace(TDLPort& port, const QByteArray& usedKey, const QByteArray& remainKey);
 
 signals:

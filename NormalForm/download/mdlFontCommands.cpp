@@ -1,6 +1,7 @@
 #include "mdlFontCommands.h"
 
 #include "PrinterCMD.h"
+#include "PrtCodePage.h"
 #include "mdlDLStored.h"
 
 
@@ -270,6 +271,34 @@ QString FontShownName(const QString& language, const QString& storedName, const 
     return storedName;
 }
 
+prt::dl::TConfirmPlan FontConfirmPlan(const TFontDirectConfirm& confirm, TFontRows* rows)
+{
+    using namespace prt::dl;
+    const QString& lang = confirm.language;
+    TConfirmPlan plan;
+    plan.waitMs = FontListWaitMs(lang);
+    plan.lookMs = FontListWaitMs(lang) + FontLookMs(lang);
+    TConfirmListing l;
+    l.ask.request = prt::TextToAnsiBytes(FontListCommand(lang, confirm.codes)) + CMD_CRLF;
+    l.ask.end = FontListEnd(lang);
+    l.ask.firstByteMs = FontListFirstByteMs(lang);
+    l.ask.eol = confirm.codes.eol;
+    l.rule = [confirm, rows](const QByteArray& reply) {
+        TFontRows found;
+        bool listed = false;
+        const bool names = FontListingConfirms(confirm.language, ListingText(reply), confirm.storedName,
+                                               confirm.fontId, confirm.codes, &found, &listed);
+        if (names || listed) {
+            if (rows)
+                *rows = found;
+            return names ? TListingSays::Names : TListingSays::Lacks;
+        }
+        return TListingSays::NoListing;
+    };
+    plan.listings.push_back(l);
+    return plan;
+}
+
 prt::dl::TDLOptions FontDirectOptions(const TFontDirectConfirm& confirm)
 {
     using namespace prt::dl;
@@ -279,52 +308,21 @@ prt::dl::TDLOptions FontDirectOptions(const TFontDirectConfirm& confirm)
     o.countRule = TDLCountRule::Ceil;
     o.packetSize = kDirectSliceSize;
     o.waitAfterLastMs = 0;
+    o.beforeTransfer = DrainBeforeSending;
     o.afterTransfer = [confirm](TDLThread& sender, TDLPort& port) {
-        const std::function<qint64()> now = confirm.nowMs ? confirm.nowMs : ListingNowMs;
-        const QString& lang = confirm.language;
-        // Every byte went out. No failure is told before the printer's time has passed: a
-        // cancel ends the wait and the looks early, and the window then says the font was
-        // sent and may be stored.
-        sender.Sleep(FontListWaitMs(lang), true);
-        const qint64 since = now();
-        bool answered = false;    // a listing came
-        bool lineFailed = false;  // the last look failed on the line (nothing came)
-        QStringList shown;
-        const auto stop = [&sender] { return sender.IsCancelled(); };
-        const auto look = [&] {
-            if (stop())
-                return false;
-            int code = 0;
-            const QString reply = ExchangeListingText(port, FontListCommand(lang, confirm.codes), FontListEnd(lang),
-                                                      FontListFirstByteMs(lang), confirm.codes.eol, stop, &code);
-            TFontRows rows;
-            bool listed = false;
-            const bool names =
-                FontListingConfirms(lang, reply, confirm.storedName, confirm.fontId, confirm.codes, &rows, &listed);
-            if (names || (listed && !stop())) {  // a listing cut short by a cancel shows nothing
-                answered = true;
-                lineFailed = false;
-                shown.clear();
-                for (const TFontRow& r : rows)
-                    shown << r.Name;
-            } else if (code != 0) {
-                lineFailed = true;  // the connection failed: looking again will not help
-            }
-            return names;
-        };
-        const bool named = LookUntilListed(look, since, FontLookMs(lang), now,
-                                           [&sender](uint32_t ms) { sender.Sleep(ms, true); },
-                                           [&] { return stop() || lineFailed; });
-        if (answered)
+        const TConfirmLine line = SenderConfirmLine(sender, confirm.nowMs);
+        TFontRows rows;
+        const TConfirmResult r = ConfirmStored(port, FontConfirmPlan(confirm, &rows), line, line.nowMs());
+        if (r.anyList()) {
+            QStringList shown;
+            for (const TFontRow& row : rows)
+                shown << row.Name;
             sender.Report(QLatin1String(kFontRowsReport), shown);
-        if (!named) {
-            if (answered && !lineFailed && !stop())
-                sender.Report(QLatin1String(kFontNotListedReport),
-                              FontShownName(lang, confirm.storedName, confirm.fontId));
-            return false;
         }
-        sender.ReadSpace(port, confirm.usedKey, confirm.remainKey);
-        return true;
+        if (r.end == TConfirmEnd::Listed)
+            sender.ReadSpace(port, confirm.usedKey, confirm.remainKey);
+        sender.Report(QLatin1String(kConfirmEndReport), int(r.end));
+        return r.end == TConfirmEnd::Listed;
     };
     return o;
 }

@@ -3,6 +3,7 @@
 // TSPL "~!F", ZPL directory, getval "fonts"), the delete commands, the direct download
 // buffers, the seven test-print jobs and the edit clamps. The window only gathers its
 // inputs, calls these and writes the result; tests call them without widgets.
+#include "mdlDLConfirm.h"
 #include "mdlDLImage.h"
 #include "mdlDLListing.h"
 #include "mdlDLThread.h"
@@ -136,16 +137,19 @@ struct TFontDirectConfirm {
     std::function<qint64()> nowMs;
 };
 // What the sender reports (TDLThread::reported) at the end of a direct font download:
-inline constexpr const char* kFontRowsReport = "rows";        // the fonts of the last listing (QStringList)
-inline constexpr const char* kFontNotListedReport = "notListed";  // the name shown, when listings came
-                                                                  // and none named the font
-// The options of a direct font download: the buffer in raw slices of kDirectSliceSize,
-// each write checked. After the last slice, on the sender: the language's wait, the
-// listing read whole, looked at again while it does not name the font until FontLookMs
-// has passed, then (the font listed) the space (TDLThread::spaceRead). Not listed: the
-// transfer ends with AfterStepFailed ("notListed" reported when a listing came). A cancel
-// once every byte went out ends the wait and the looks early: the transfer then ends
-// Cancelled unless a listing named the font.
+inline constexpr const char* kFontRowsReport = "rows";  // the fonts of the last listing (QStringList)
+// and how the confirmation ended (prt::dl::kConfirmEndReport).
+// The confirmation of a direct font download (mdlDLConfirm.h): the language's wait, then its
+// listing (FontListCommand to FontListEnd, its first byte within FontListFirstByteMs), whose
+// name rule is FontListingConfirms (a list: a reply it reads as one), looked at until the
+// wait and FontLookMs after the last byte; *rows (optional) the fonts of the last list.
+prt::dl::TConfirmPlan FontConfirmPlan(const TFontDirectConfirm& confirm, TFontRows* rows = nullptr);
+// The options of a direct font download: an earlier answer still on the line read to its
+// end and dropped (prt::dl::DrainBeforeSending), then the buffer in raw slices of
+// kDirectSliceSize, each write checked. After the last slice, on the sender: FontConfirmPlan
+// confirmed, the rows of the last list reported, then (the font listed) the space
+// (TDLThread::spaceRead). Not listed: the transfer ends with AfterStepFailed; a cancel
+// once every byte went out stops every wait and read at once and ends it Cancelled.
 prt::dl::TDLOptions FontDirectOptions(const TFontDirectConfirm& confirm);
 
 // The DPL font id: two characters 51-99, 9A-9Z or 9a-9z.

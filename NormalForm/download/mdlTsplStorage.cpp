@@ -1,6 +1,7 @@
 #include "mdlTsplStorage.h"
 
 #include "PubBytes.h"
+#include "PrtTick.h"
 #include "mdlDLListing.h"
 #include "mdlGlobalVar.h"
 
@@ -106,55 +107,66 @@ QStringList TsplNamesNotListed(const QStringList& names, const QByteArray& listR
     return missing;
 }
 
+TListingAsk TsplStorageListAsk(TTsplStorage storage)
+{
+    TListingAsk ask;
+    ask.request = TsplListCommand(storage);
+    ask.end = TListingEnd::CrLine;
+    ask.waitMs = kTsplListWaitMs;
+    return ask;
+}
+
 TTsplListRead ReadTsplStorageList(TDLPort& port, TTsplStorage storage, const std::function<bool()>& stop)
 {
+    const TListingReply reply = AskListing(port, TsplStorageListAsk(storage), stop);
     TTsplListRead out;
-    port.Discard();
-    out.code = port.Write(TsplListCommand(storage));
-    if (out.code != 0)
-        return out;
-    SleepMs(kTsplListWaitMs);
-    const TListingReply reply =
-        ReadListingReply(ListingLineOf(port, stop), ListingReadFor(TListingEnd::CrLine, port.LineBaud()));
     out.bytes = reply.bytes;
     out.code = reply.code;
     out.stopped = reply.stopped;
     return out;
 }
 
+TConfirmPlan TsplStoredPlan(TTsplStorage storage, const QStringList& names, QList<int>* missing)
+{
+    TConfirmPlan plan;
+    plan.lookMs = kTsplListLookMs;
+    TConfirmListing l;
+    l.ask = TsplStorageListAsk(storage);
+    l.rule = [names, missing](const QByteArray& reply) {
+        if (reply.isEmpty())
+            return TListingSays::NoListing;
+        const QStringList listed = TsplStoredNames(reply);
+        QList<int> lacking;
+        for (int i = 0; i < names.size(); ++i)
+            if (!TsplListHolds(listed, names[i]))
+                lacking << i;
+        if (missing)
+            *missing = lacking;
+        return lacking.isEmpty() ? TListingSays::Names : TListingSays::Lacks;
+    };
+    plan.listings.push_back(l);
+    return plan;
+}
+
 TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStringList& names,
                                  const std::function<bool()>& stop)
 {
-    const auto now = ListingNowMs;
-    const qint64 lastByte = now();
-    TTsplStoredCheck out;
-    bool over = false;  // no list, a failed line or a stop: no look after this one
-    const auto stopped = [&] { return over || (stop && stop()); };
-    const auto look = [&] {
-        const TTsplListRead list = ReadTsplStorageList(port, storage, stop);
-        out.stopped = list.stopped;
-        out.code = list.code;
-        if (list.stopped || list.code != 0 || list.bytes.isEmpty()) {
-            over = true;
-            return false;
-        }
-        out.listCame = true;
-        const QStringList listed = TsplStoredNames(list.bytes);
-        out.missing.clear();
-        for (int i = 0; i < names.size(); ++i)
-            if (!TsplListHolds(listed, names[i]))
-                out.missing << i;
-        return out.missing.isEmpty();
-    };
+    TConfirmLine line;
+    line.nowMs = ListingNowMs;
+    line.stop = stop;
     // between looks: the real time (a printer storing the file needs it), cut short by a stop
-    const auto pause = [&](uint32_t ms) {
-        const qint64 until = now() + ms;
-        while (!stopped() && now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(10, until - now())));
+    line.pause = [&stop](uint32_t ms) {
+        const qint64 until = ListingNowMs() + ms;
+        while (!(stop && stop()) && ListingNowMs() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(10, until - ListingNowMs())));
     };
-    LookUntilListed(look, lastByte, kTsplListLookMs, now, pause, stopped);
-    if (stop && stop())
-        out.stopped = true;
+    // the list's own 300 ms, as the link's waits go
+    line.askPause = [&stop](uint32_t ms) { prt::SleepMsUnless(ms, stop); };
+    TTsplStoredCheck out;
+    const TConfirmResult r = ConfirmStored(port, TsplStoredPlan(storage, names, &out.missing), line, line.nowMs());
+    out.listCame = r.anyList();
+    out.code = r.code;
+    out.stopped = r.end == TConfirmEnd::Cancelled;
     return out;
 }
 

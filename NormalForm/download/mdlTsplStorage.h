@@ -7,6 +7,7 @@
 //   space    "ZZZFILESSIZE" CR LF -> 16 bytes: four u32 LE, flash pair at 0, DRAM pair at 8
 //   print    RUN "NAME" CR LF
 //   delete   KILL "NAME" / KILL F,"NAME" (flash) CR LF; all: NAME = *
+#include "mdlDLConfirm.h"
 #include "mdlDLStored.h"
 #include "mdlDLThread.h"
 
@@ -52,26 +53,29 @@ QStringList TsplNamesNotListed(const QStringList& names, const QByteArray& listR
 // The storage's list read after a download: what the printer sent back during the transfer
 // is dropped, the list command written, 300 ms, then the reply read whole to its CR (its
 // first byte up to 2 s after the wait, a serial line's line time added; see mdlDLListing.h).
-// `stop` ends the read. bytes: what came (empty when nothing did); code: the failed write's
-// or read's code (0: none failed).
+// `stop` ends the wait and the read. bytes: what came (empty when nothing did); code: the
+// failed write's or read's code (0: none failed).
 struct TTsplListRead {
     QByteArray bytes;
     int code = 0;
     bool stopped = false;
 };
 inline constexpr uint32_t kTsplListWaitMs = 300;
+TListingAsk TsplStorageListAsk(TTsplStorage storage);
 TTsplListRead ReadTsplStorageList(TDLPort& port, TTsplStorage storage, const std::function<bool()>& stop = {});
 
-// Whether the storage holds the files a download sent: the list is read (ReadTsplStorageList)
-// and, while it does not hold every name of `names`, read again (250 ms apart) until
-// kTsplListLookMs after the call (made once the last byte is written) have passed: the
-// 300 ms and the 2 s the list is given. A look that gets no list at all ends the
-// looking (it has waited out its 2 s), and so does a read that fails or `stop`.
+// Whether the storage holds the files a download sent (mdlDLConfirm.h): the list is read
+// (TsplStorageListAsk) and, while it does not hold every name of `names`, read again (250 ms
+// apart) until one asked for at or after kTsplListLookMs from the call (made once the last
+// byte is written) lacks one: the 300 ms and the 2 s the list is given. A look that gets no
+// list at all ends the looking (it has waited out its 2 s), and so does a read that fails
+// or `stop`. *missing (the plan's rule) the indexes into `names` of the last list's lacks.
 inline constexpr uint32_t kTsplListLookMs = 2300;
+TConfirmPlan TsplStoredPlan(TTsplStorage storage, const QStringList& names, QList<int>* missing = nullptr);
 struct TTsplStoredCheck {
     bool listCame = false;   // some look got a list (the last one that came is compared)
     QList<int> missing;      // indexes into `names` of the names that list lacks
-    int code = 0;            // a failed write's or read's code
+    int code = 0;            // the failed line's code
     bool stopped = false;
 };
 TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStringList& names,

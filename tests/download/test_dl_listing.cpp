@@ -1,9 +1,17 @@
 // A stored-file listing read whole: its own end, a quiet line, a late first byte, a slow
-// line, a serial line's line time; on a line with a clock of its own (no real waits).
+// line, a serial line's line time, its room; on a line with a clock of its own (no real
+// waits). The looks at it after a download and the one confirmation that decides from them
+// (mdlDLConfirm.h): on a clock of their own, and over ports on the real clock where the
+// reads themselves are timed (an earlier answer drained, a stop).
+#include "mdlDLConfirm.h"
 #include "mdlDLListing.h"
 
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
-
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -81,14 +89,14 @@ QByteArray ZplDirectory(int files)
 TEST(DlListing, TheReadOfAListingOnEachLine)
 {
     // values typed from the rules: 2 s for the first byte, a 250 ms quiet gap, 30 s beyond;
-    // a serial line adds the line time of 32 bytes to the first two and of 256 KiB to the last
+    // a serial line adds the line time of 32 bytes to the first two and of 1 MiB to the last
     struct Case {
         int baud;
         uint32_t first, gap, limit;
     } cases[] = {
         {0, 2000, 250, 32000},
-        {9600, 2034, 284, 2034 + 30000 + 273067},
-        {115200, 2003, 253, 2003 + 30000 + 22756},
+        {9600, 2034, 284, 2034 + 30000 + 1092267},
+        {115200, 2003, 253, 2003 + 30000 + 91023},
     };
     for (const Case& c : cases) {
         const TListingRead r = ListingReadFor(TListingEnd::Quiet, c.baud);
@@ -253,4 +261,331 @@ TEST(DlListing, ADplListingIsReadPastNamesHoldingAvail)
     const TListingReply r = ReadListingReply(line.Line(), ListingReadFor(TListingEnd::DplAvail, 0));
     EXPECT_EQ(r.bytes, "MODULE G\rAVAILABLE\rAVAIL_SIGN\rLOGO\rAVAIL 1024\r");
     EXPECT_TRUE(r.complete);
+}
+
+TEST(DlListing, ALookAskedBeforeTheTimeWasOverDecidesNothingHoweverLongItTook)
+{
+    // each list takes 3 s to read, longer than the printer's 2 s: the first, asked at once,
+    // lacks the file; the second is asked once the time is over, without a pause
+    qint64 now = 0;
+    std::vector<qint64> asked;
+    std::vector<uint32_t> pauses;
+    const auto clock = [&] { return now; };
+    const auto pause = [&](uint32_t ms) {
+        pauses.push_back(ms);
+        now += ms;
+    };
+    const auto slowLook = [&](bool names) {
+        return [&, names] {
+            asked.push_back(now);
+            now += 3000;
+            return names && asked.size() > 1;
+        };
+    };
+    EXPECT_TRUE(LookUntilListed(slowLook(true), 0, 2000, clock, pause));
+    EXPECT_EQ(asked, (std::vector<qint64>{0, 3000}));
+    EXPECT_TRUE(pauses.empty());
+    // never listed: "not listed" from the list asked at 3000 ms, the first asked at or after 2000
+    now = 0;
+    asked.clear();
+    EXPECT_FALSE(LookUntilListed(slowLook(false), 0, 2000, clock, pause));
+    EXPECT_EQ(asked, (std::vector<qint64>{0, 3000}));
+    // a look that ends just short of the time: the next waits for its end, then asks
+    now = 0;
+    asked.clear();
+    EXPECT_FALSE(LookUntilListed([&] { asked.push_back(now); now += 1900; return false; }, 0, 2000, clock, pause));
+    EXPECT_EQ(asked, (std::vector<qint64>{0, 2000}));
+    EXPECT_EQ(pauses, (std::vector<uint32_t>{100}));
+}
+
+TEST(DlListing, AListOfMoreThan256KiBIsReadWhole)
+{
+    // a TSPL storage list of 307,214 bytes at once: read to its CR, its last name kept
+    QByteArray list;
+    for (int i = 0; list.size() < 307214 - 13; ++i)
+        list += "NAME" + QByteArray::number(i).rightJustified(5, '0') + ".BAS,";
+    list += QByteArray(307214 - 1 - 8 - list.size(), 'N') + "LAST.BAS\r";
+    ASSERT_EQ(list.size(), 307214);
+    ScriptedLine line;
+    line.arrivals = {{10, list}};
+    const TListingRead how = ListingReadFor(TListingEnd::CrLine, 0);
+    EXPECT_EQ(how.maxBytes, 1048576u);
+    const TListingReply r = ReadListingReply(line.Line(), how);
+    EXPECT_TRUE(r.complete);
+    EXPECT_FALSE(r.cut);
+    EXPECT_EQ(r.bytes.size(), 307214);
+    EXPECT_TRUE(r.bytes.endsWith("LAST.BAS\r"));
+    // the room is the end of it: what comes past it is not kept, and the read says so
+    ScriptedLine endless;
+    endless.arrivals = {{10, QByteArray(1048576 + 4096, 'x')}};
+    const TListingReply full = ReadListingReply(endless.Line(), ListingReadFor(TListingEnd::Quiet, 0));
+    EXPECT_TRUE(full.cut);
+    EXPECT_EQ(full.bytes.size(), 1048576);
+}
+
+namespace {
+
+// A printer behind a port: each question (a write of `question`) is answered by the next of
+// `answers` (the last again once they run out), at once, after `askMs` on the confirmation's
+// clock (the time its list takes). What happens goes to `events`.
+class AnswerPort : public TDLPort {
+public:
+    QByteArray question;
+    std::vector<QByteArray> answers;
+    std::vector<QByteArray> otherAnswers;  // a second listing's question ("~!F\r\n")
+    qint64* clock = nullptr;
+    qint64 askMs = 0;
+    int readCode = 0, writeCode = 0;
+    std::vector<std::string> events;
+    QByteArray pending;
+    int asked = 0, otherAsked = 0;
+
+    int Write(const QByteArray& bytes) override
+    {
+        const bool other = bytes == "~!F\r\n";
+        events.push_back(other ? "ask other" : "ask");
+        if (writeCode != 0)
+            return writeCode;
+        const auto& list = other ? otherAnswers : answers;
+        int& n = other ? otherAsked : asked;
+        if (!list.empty())
+            pending += list[std::min<size_t>(size_t(n), list.size() - 1)];
+        ++n;
+        if (clock)
+            *clock += askMs;
+        return 0;
+    }
+    int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+    int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
+    {
+        *count = 0;
+        if (readCode != 0)
+            return readCode;
+        const qsizetype n = std::min<qsizetype>(length, pending.size());
+        memcpy(buffer, pending.constData(), size_t(n));
+        pending.remove(0, n);
+        *count = uint32_t(n);
+        return 0;
+    }
+    QString GetVal(const QByteArray&) override { return {}; }
+    QString SendTextRead(const QString&, uint32_t) override { return {}; }
+    void Discard() override
+    {
+        events.push_back("drop");
+        pending.clear();
+    }
+    void ClosePort(Close) override {}
+};
+
+const QByteArray kOld = "\r\n- DIR E:*.GRF\r\n*E:OLD.GRF 6\r\n-  794624 bytes free\r\n";
+const QByteArray kNew = "\r\n- DIR E:*.GRF\r\n*E:OLD.GRF 6\r\n*E:NEW.GRF 6\r\n-  794624 bytes free\r\n";
+
+TConfirmListing ZplListing()
+{
+    TConfirmListing l;
+    l.ask.request = "^XA\r\n^HWE:*.GRF\r\n^XZ\r\n";
+    l.ask.end = TListingEnd::ZplDirectory;
+    l.rule = [](const QByteArray& reply) {
+        if (reply.isEmpty())
+            return TListingSays::NoListing;
+        return reply.contains("NEW.GRF") ? TListingSays::Names : TListingSays::Lacks;
+    };
+    return l;
+}
+
+} // namespace
+
+// How the one confirmation ends, on a clock that only its waits and the lists' times move:
+// the states each window tells apart, the questions asked, the waits.
+TEST(DlConfirm, EachWayAConfirmationEnds)
+{
+    using E = TConfirmEnd;
+    struct Case {
+        const char* what;
+        std::vector<QByteArray> answers, otherAnswers;
+        qint64 askMs;
+        int readCode, writeCode;
+        bool other, dropOneRead;
+        uint32_t waitMs;
+        bool cancelInWait;
+        E end;
+        int code;
+        std::vector<std::string> events;
+        std::vector<uint32_t> pauses;
+    };
+    const std::vector<std::string> ask = {"drop", "ask"};
+    const Case cases[] = {
+        {"named at once", {kNew}, {}, 100, 0, 0, false, false, 0, false, E::Listed, 0, ask, {}},
+        {"named by the second list", {kOld, kNew}, {}, 100, 0, 0, false, false, 0, false, E::Listed, 0,
+         {"drop", "ask", "drop", "ask"}, {250}},
+        // lists asked at 0, 350, 700, 1050, 1400, 1750 and 2000 ms: the last one decides
+        {"never named", {kOld}, {}, 100, 0, 0, false, false, 0, false, E::NotListed, 0,
+         {"drop", "ask", "drop", "ask", "drop", "ask", "drop", "ask", "drop", "ask", "drop", "ask", "drop", "ask"},
+         {250, 250, 250, 250, 250, 150}},
+        // a list of 3 s asked at 0 ms decides nothing: the next, asked at 3000 ms, does
+        {"slow lists, stored late", {kOld, kNew}, {}, 3000, 0, 0, false, false, 0, false, E::Listed, 0,
+         {"drop", "ask", "drop", "ask"}, {}},
+        {"slow lists, never named", {kOld}, {}, 3000, 0, 0, false, false, 0, false, E::NotListed, 0,
+         {"drop", "ask", "drop", "ask"}, {}},
+        {"no list", {""}, {}, 100, 0, 0, false, false, 0, false, E::NoList, 0, ask, {}},
+        {"the read fails", {kOld}, {}, 100, -15, 0, false, false, 0, false, E::LineFailed, -15, ask, {}},
+        {"the question cannot be written", {kOld}, {}, 100, 0, -11, false, false, 0, false, E::LineFailed, -11, ask, {}},
+        {"the second listing names it", {kOld}, {"A.BAS\rNEW.GRF\r\r\n"}, 100, 0, 0, true, false, 0, false, E::Listed,
+         0, {"drop", "ask", "drop", "ask other"}, {}},
+        {"the wait, then the dropped read", {kNew}, {}, 100, 0, 0, false, true, 2000, false, E::Listed, 0, ask, {2000}},
+        {"the dropped read fails", {kNew}, {}, 100, -15, 0, false, true, 2000, false, E::LineFailed, -15, {}, {2000}},
+        {"a cancel in the wait asks nothing", {kNew}, {}, 100, 0, 0, false, false, 2000, true, E::Cancelled, 0, {},
+         {2000}},
+    };
+    SetListingTimesForTests({100, 20, 0, 0});  // no list within 100 ms is none; a quiet "~!F" is over after 20 ms
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qint64 now = 0;
+        AnswerPort port;
+        port.answers = c.answers;
+        port.otherAnswers = c.otherAnswers;
+        port.clock = &now;
+        port.askMs = c.askMs;
+        port.readCode = c.readCode;
+        port.writeCode = c.writeCode;
+        TConfirmPlan plan;
+        plan.listings = {ZplListing()};
+        if (c.other) {
+            TConfirmListing tspl;
+            tspl.ask.request = "~!F\r\n";
+            tspl.rule = [](const QByteArray& r) {
+                return r.isEmpty() ? TListingSays::NoListing
+                                   : r.contains("NEW.GRF") ? TListingSays::Names : TListingSays::Lacks;
+            };
+            plan.listings.push_back(tspl);
+        }
+        plan.waitMs = c.waitMs;
+        plan.dropOneRead = c.dropOneRead;
+        plan.lookMs = 2000;
+        bool cancelled = false;
+        std::vector<uint32_t> pauses;
+        TConfirmLine line;
+        line.nowMs = [&] { return now; };
+        line.pause = [&](uint32_t ms) {
+            pauses.push_back(ms);
+            now += ms;
+            if (c.cancelInWait)
+                cancelled = true;
+        };
+        line.stop = [&] { return cancelled; };
+        const TConfirmResult r = ConfirmStored(port, plan, line, 0);
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(port.events, c.events);
+        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(r.anyList(), c.end == E::Listed || c.end == E::NotListed);
+    }
+    SetListingTimesForTests({});
+}
+
+namespace {
+
+// A port on the real clock whose printer keeps sending: one byte every `everyMs` for
+// `forMs` (for ever when < 0), then its answer to each question at once.
+class StreamPort : public TDLPort {
+public:
+    qint64 start = ListingNowMs();
+    int everyMs = 5, forMs = -1;
+    QByteArray answer;
+    std::atomic<int> bytesOut{0};
+    QByteArray pending;
+    bool asked = false;
+
+    int Write(const QByteArray&) override
+    {
+        asked = true;
+        pending += answer;
+        return 0;
+    }
+    int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+    int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
+    {
+        *count = 0;
+        if (!pending.isEmpty()) {
+            const qsizetype n = std::min<qsizetype>(length, pending.size());
+            memcpy(buffer, pending.constData(), size_t(n));
+            pending.remove(0, n);
+            *count = uint32_t(n);
+            return 0;
+        }
+        const qint64 at = ListingNowMs() - start;
+        if (forMs >= 0 && at >= forMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the grace time, then nothing
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+        buffer[0] = 'x';
+        *count = 1;
+        ++bytesOut;
+        return 0;
+    }
+    QString GetVal(const QByteArray&) override { return {}; }
+    QString SendTextRead(const QString&, uint32_t) override { return {}; }
+    void Discard() override {}
+    void ClosePort(Close) override {}
+};
+
+} // namespace
+
+// An answer to an earlier question still arriving is read to its end and dropped before the
+// next question (the drain ends once the line has been quiet for the gap); a printer that
+// never goes quiet is drained until the read's limit or a stop. A stop ends a confirming read
+// of an endless answer within a read.
+TEST(DlConfirm, AnEarlierAnswerIsDrainedAndAStopEndsAnyRead)
+{
+    SetListingTimesForTests({0, 100, 0, 0});
+    {
+        StreamPort port;
+        port.forMs = 300;
+        const TListingReply drained = DrainUntilQuiet(port);
+        const qint64 took = ListingNowMs() - port.start;
+        EXPECT_EQ(drained.bytes.size(), port.bytesOut.load()) << "every byte of it";
+        EXPECT_GT(drained.bytes.size(), 0);
+        EXPECT_FALSE(drained.cut);
+        EXPECT_GE(took, 300 + 100);
+        EXPECT_LT(took, 300 + 100 + 500);
+        // the answer to the next question is the answer alone
+        port.answer = "A.BAS\rB.BAS\r\r\n";
+        TListingAsk ask;
+        ask.request = "~!F\r\n";
+        EXPECT_EQ(AskListing(port, ask).bytes, port.answer);
+    }
+    {
+        // an endless answer: a stop 150 ms into the read ends it within a read
+        StreamPort port;
+        std::atomic<bool> stop{false};
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            stop = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        TConfirmPlan plan;
+        plan.listings = {ZplListing()};
+        plan.lookMs = 2000;
+        TConfirmLine line;
+        line.nowMs = ListingNowMs;
+        line.pause = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        line.stop = [&] { return stop.load(); };
+        const TConfirmResult r = ConfirmStored(port, plan, line, ListingNowMs());
+        const qint64 took = t.elapsed();
+        stopper.join();
+        EXPECT_EQ(r.end, TConfirmEnd::Cancelled);
+        EXPECT_GE(took, 150);
+        EXPECT_LT(took, 150 + 100);
+    }
+    {
+        // a drain of a printer that never goes quiet ends at the read's limit (cut to 300 ms)
+        SetListingTimesForTests({0, 100, 0, 300});
+        StreamPort port;
+        const TListingReply drained = DrainUntilQuiet(port);
+        EXPECT_TRUE(drained.cut);
+        EXPECT_LT(ListingNowMs() - port.start, 300 + 200);
+    }
+    SetListingTimesForTests({});
 }

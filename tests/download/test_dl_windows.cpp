@@ -968,6 +968,9 @@ TEST_F(DlWin, EveryKeyTheWindowsReadHasBothTexts)
     EXPECT_TRUE(T("FormDownloadFont_lblProgressInfo").contains("{2}"));
 }
 
+// No list at all after a direct download: the box says the file was sent and the printer
+// sent no list, so whether it stored it is not known (in both languages), not that the
+// printer did not take the data.
 TEST_F(DlWin, ADirectImageThePrinterDoesNotListIsReported)
 {
     prog.SetOemCo("Label_Channel");
@@ -981,7 +984,14 @@ TEST_F(DlWin, ADirectImageThePrinterDoesNotListIsReported)
     f.btnDLFileClick();
     f.WaitForSender();
     printer.setFaults({});
-    EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_Err_DownloadNoList").replace("{0}", "logo.BMP")});
+    EXPECT_NE(T("_Err_DownloadNoList"), T("FormGDL_ErrIO"));
+    const QString english = T("_Err_DownloadNoList");
+    PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("2052"));
+    const QString chinese = T("_Err_DownloadNoList");
+    PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
+    EXPECT_TRUE(english.contains("{0}") && chinese.contains("{0}"));
+    EXPECT_NE(chinese, english);
     EXPECT_EQ(f.btnDLFile->text(), T("msgDL"));
     EXPECT_FALSE(f.IsRunning());
     f.close();
@@ -1348,8 +1358,9 @@ TEST_F(DlWin, DirectDownloadsSendTheSameBytesAndWaitsFromTheSender)
 }
 
 // A cancel once a direct template has gone out whole (during the printer's time to store
-// it) cuts nothing short: the download ends as it would have, and says so.
-TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutEndsTheDownloadAsDone)
+// it) cuts nothing short and asks nothing more: the download ends at once, saying the file
+// was sent and may be stored.
+TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutAsksNothingMore)
 {
     prog.SetOemCo("Label_Channel");
     Select(GetModelName_V64());
@@ -1365,9 +1376,10 @@ TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutEndsTheDownloadAsDone)
     });
     f.btnDLFileClick();
     f.WaitForSender();
-    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_Info_DownloadSentUnconfirmed").replace("{0}", "form.BAS")});
     EXPECT_FALSE(printer.received().contains("KILL"));
-    EXPECT_TRUE(WaitFor([&] { return printer.received().contains("~!F\r\n"); })) << "the listing follows";
+    EXPECT_TRUE(WaitFor([&] { return printer.received().contains("\r\nEOP\r\n"); })) << "the whole template";
+    EXPECT_FALSE(printer.received().contains("~!F")) << "no listing after the cancel";
     f.close();
 }
 
@@ -1376,7 +1388,8 @@ TEST_F(DlWin, ACancelAfterTheWholeDirectTemplateWentOutEndsTheDownloadAsDone)
 // Every direct path over the network and over a serial line, with the printer going wrong
 // half way through the download (silent, no longer reading, closing, resetting) or taking
 // every byte and storing nothing while it lists another file: the download is reported
-// failed and the window is idle again. A good download still succeeds and lists the file.
+// failed (no list, not listed, or the broken line's own words) and the window is idle
+// again. A good download still succeeds and lists the file.
 TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
 {
     prog.SetOemCo("Label_Channel");
@@ -1450,7 +1463,17 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
                     } else if (fault == Fault::StoresNothing) {
                         // the printer listed its files, without this one
                         EXPECT_EQ(boxes.texts(), QStringList{T("_Err_DownloadNotListed").replace("{0}", p.stored)});
+                    } else if (fault == Fault::Silent || (fault == Fault::NotReading && !serial)) {
+                        // every byte went out on a line that still takes them, and no list came
+                        EXPECT_EQ(boxes.texts(), QStringList{T("_Err_DownloadNoList").replace("{0}", p.stored)});
+                    } else if (fault == Fault::NotReading) {
+                        // a serial line that is no longer read holds what it can: the rest
+                        // cannot be written, or no list comes
+                        EXPECT_TRUE(boxes.texts() == QStringList{T("FormGDL_ErrIO")}
+                                    || boxes.texts() == QStringList{T("_Err_DownloadNoList").replace("{0}", p.stored)})
+                            << boxes.texts().join("|").toStdString();
                     } else {
+                        // the line broke
                         EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
                     }
                     EXPECT_FALSE(f.IsRunning());

@@ -735,6 +735,25 @@ TEST_F(StorageWin, TheListIsRead300msAfterItsCommand)
     EXPECT_EQ(RecordedWaits(), std::vector<uint32_t>{300});
 }
 
+// A list of 307,214 bytes (23,631 names ahead of the new one) is read whole: the new name,
+// listed last, is found.
+TEST_F(StorageWin, AListOfMoreThan256KiBIsReadWhole)
+{
+    SimEditFirmware(printer, [](SimFirmwareState& s) {
+        s.tsplFlash.clear();
+        for (int i = 0; i < 23631; ++i)
+            s.tsplFlash.emplace_back("N" + QByteArray::number(i).rightJustified(7, '0') + ".BAS", "x");
+    });
+    Download({CommandFile("last.cmd", "LASTNM.BAS")});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+    QByteArray list;
+    for (const auto& f : SimFirmware(printer).tsplFlash)
+        list += f.first + ",";
+    list.chop(1);
+    EXPECT_EQ(list.size() + 1, 307214) << "the list and its CR";
+    EXPECT_TRUE(list.endsWith(",LASTNM.BAS"));
+}
+
 // The longest quoted name a file may start with (255 bytes) is found in the list, not left
 // unchecked.
 TEST_F(StorageWin, TheLongestQuotedNameIsConfirmed)

@@ -263,7 +263,7 @@ struct ConfirmRun {
     prt::dl::TDLResult result = prt::dl::TDLResult::Success;
     std::vector<std::string> events;
     QStringList rows;       // the last "rows" report
-    QString notListed;      // the "notListed" report
+    prt::dl::TConfirmEnd end = prt::dl::TConfirmEnd::LineFailed;  // the "confirmEnd" report
     QStringList space;      // spaceRead
 };
 
@@ -294,15 +294,18 @@ ConfirmRun RunConfirm(const QString& lang, ListingPort& port, const QString& sto
         std::lock_guard l(m);
         if (what == QLatin1String(kFontRowsReport))
             run.rows = data.toStringList();
-        else if (what == QLatin1String(kFontNotListedReport))
-            run.notListed = data.toString();
+        else if (what == QLatin1String(prt::dl::kConfirmEndReport))
+            run.end = static_cast<prt::dl::TConfirmEnd>(data.toInt());
     }, Qt::DirectConnection);
     QObject::connect(&sender, &prt::dl::TDLThread::spaceRead, &sender, [&](const QString& used, const QString& remaining) {
         std::lock_guard l(m);
         run.space = {used, remaining};
     }, Qt::DirectConnection);
+    // the port answers at once: a short quiet gap ends the drain and a quiet listing
+    prt::dl::SetListingTimesForTests({0, 20, 0, 0});
     EXPECT_TRUE(sender.Start(QByteArray(3000, 'f'), o));
     sender.wait();
+    prt::dl::SetListingTimesForTests({});
     run.result = sender.Result();
     run.events = port.events;
     return run;
@@ -331,10 +334,12 @@ const QByteArray kZplNew = "\r\n- DIR E:*.TTF\r\n* E:OLD.TTF 10\r\n* E:abc.ttf 3
 // one-read exchange is never used.
 TEST(FontDirectConfirm, TheListingIsReadWholeAndLookedAtAgainUntilThePrintersTime)
 {
-    const std::vector<std::string> slices = {"slice 2048", "slice 952"};
+    // an earlier answer drained first (its pending input dropped), then the slices
+    const std::vector<std::string> slices = {"drop", "slice 2048", "slice 952"};
     const std::vector<std::string> look = {"drop", "ask"};
     const std::vector<std::string> space = {"getval \"use_capacity\"", "getval \"remain_capacity\""};
     using R = prt::dl::TDLResult;
+    using E = prt::dl::TConfirmEnd;
     struct Case {
         const char* what;
         const char* lang;
@@ -344,27 +349,27 @@ TEST(FontDirectConfirm, TheListingIsReadWholeAndLookedAtAgainUntilThePrintersTim
         R result;
         std::vector<std::string> events;
         QStringList rows;
-        const char* notListed;
+        E end;
     };
     const std::vector<std::string> none;
     const Case cases[] = {
         {"TSPL: 3000 ms, then ~!F", "tsc", "~!F\r\n", {"OLD.ttf\rFONT.TTF\r\r\n"}, "font.ttf", R::Success,
-         Repeat({"slice 2048", "slice 952", "wait 3000"}, look, 1, none, space), {"OLD.ttf", "FONT.TTF"}, ""},
+         Repeat({"drop", "slice 2048", "slice 952", "wait 3000"}, look, 1, none, space), {"OLD.ttf", "FONT.TTF"}, E::Listed},
         {"DPL: 2500 ms, then STX WF", "dpl", "\x02WF\r\n", {"FONTS\r52OLD\r51ARIAL\r AVAIL 1024\r"}, "ARIAL",
-         R::Success, Repeat({"slice 2048", "slice 952", "wait 2500"}, look, 1, none, space),
-         {"52OLD.ttf", "51ARIAL.ttf"}, ""},
+         R::Success, Repeat({"drop", "slice 2048", "slice 952", "wait 2500"}, look, 1, none, space),
+         {"52OLD.ttf", "51ARIAL.ttf"}, E::Listed},
         {"ZPL: no wait; the second look names it", "zpl", "^XA\r\n^HWE:*.TTF\r\n^XZ\r\n", {kZplOld, kZplNew}, "ABC",
-         R::Success, Repeat(slices, look, 2, {"wait 250"}, space), {"OLD.TTF", "abc.ttf"}, ""},
-        // not listed: looks until 3500 ms after the last byte (15 looks 250 ms apart), then
-        // no space and the name the list would show
+         R::Success, Repeat(slices, look, 2, {"wait 250"}, space), {"OLD.TTF", "abc.ttf"}, E::Listed},
+        // not listed: looks until one asked 3500 ms after the last byte (15 looks 250 ms
+        // apart), then no space
         {"ZPL: never listed", "zpl", "^XA\r\n^HWE:*.TTF\r\n^XZ\r\n", {kZplOld}, "ABC", R::AfterStepFailed,
-         Repeat(slices, look, 15, {"wait 250"}, {}), {"OLD.TTF"}, "ABC.TTF"},
+         Repeat(slices, look, 15, {"wait 250"}, {}), {"OLD.TTF"}, E::NotListed},
         // TSPL and DPL: the 100 ms of the listing after the wait
         {"TSPL: never listed", "tsc", "~!F\r\n", {"OLD.ttf\r\r\n"}, "font.ttf", R::AfterStepFailed,
-         Repeat({"slice 2048", "slice 952", "wait 3000"}, look, 2, {"wait 100"}, {}), {"OLD.ttf"}, "font.ttf"},
+         Repeat({"drop", "slice 2048", "slice 952", "wait 3000"}, look, 2, {"wait 100"}, {}), {"OLD.ttf"}, E::NotListed},
         {"DPL: its id not in the list", "dpl", "\x02WF\r\n", {"FONTS\r52OLD\r AVAIL 1024\r"}, "ARIAL",
-         R::AfterStepFailed, Repeat({"slice 2048", "slice 952", "wait 2500"}, look, 2, {"wait 100"}, {}),
-         {"52OLD.ttf"}, "51ARIAL.ttf"},
+         R::AfterStepFailed, Repeat({"drop", "slice 2048", "slice 952", "wait 2500"}, look, 2, {"wait 100"}, {}),
+         {"52OLD.ttf"}, E::NotListed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,7 +380,7 @@ TEST(FontDirectConfirm, TheListingIsReadWholeAndLookedAtAgainUntilThePrintersTim
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(run.events, c.events);
         EXPECT_EQ(run.rows, c.rows);
-        EXPECT_EQ(run.notListed, c.notListed);
+        EXPECT_EQ(run.end, c.end);
         EXPECT_EQ(run.space, c.result == R::Success ? QStringList({"100", "100"}) : QStringList());
     }
 }
@@ -394,8 +399,8 @@ TEST(FontDirectConfirm, NoListingAFailedLineAndACancelClaimNoAbsence)
         port.readCode = -15;
         const ConfirmRun run = RunConfirm("zpl", port, "ABC");
         EXPECT_EQ(run.result, R::AfterStepFailed);
-        EXPECT_EQ(run.events, (std::vector<std::string>{"slice 2048", "slice 952", "drop", "ask"}));
-        EXPECT_EQ(run.notListed, "");
+        EXPECT_EQ(run.events, (std::vector<std::string>{"drop", "slice 2048", "slice 952", "drop", "ask"}));
+        EXPECT_EQ(run.end, prt::dl::TConfirmEnd::LineFailed);
         EXPECT_TRUE(run.rows.isEmpty());
     }
     for (const char* lang : {"tsc", "dpl"}) {
@@ -406,8 +411,9 @@ TEST(FontDirectConfirm, NoListingAFailedLineAndACancelClaimNoAbsence)
         const uint32_t wait = lang == std::string("tsc") ? 3000 : 2500;
         const ConfirmRun run = RunConfirm(lang, port, "font.ttf", wait);
         EXPECT_EQ(run.result, R::Cancelled);
-        EXPECT_EQ(run.events, (std::vector<std::string>{"slice 2048", "slice 952", "wait " + std::to_string(wait)}));
-        EXPECT_EQ(run.notListed, "");
+        EXPECT_EQ(run.events,
+                  (std::vector<std::string>{"drop", "slice 2048", "slice 952", "wait " + std::to_string(wait)}));
+        EXPECT_EQ(run.end, prt::dl::TConfirmEnd::Cancelled);
     }
 }
 

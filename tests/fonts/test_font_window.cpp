@@ -622,10 +622,11 @@ TEST_F(FontWin, TestPrintFollowsTheProtocolAndRefusesFieldStoppers)
 }
 
 // A direct font download is done when the printer lists the font: a printer that goes
-// silent, stops reading, closes or resets the connection part-way gets the transfer-failure
-// box, one that takes the whole font and stores nothing (while listing other fonts) the box
-// that its list does not show the font, in each printer language, over the network and
-// over a serial line.
+// silent or stops reading part-way gets the box that no list came after the font was sent
+// (or, a serial line full, the transfer-failure box), one that closes or resets the
+// connection the transfer-failure box, one that takes the whole font and stores nothing
+// (while listing other fonts) the box that its list does not show the font, in each
+// printer language, over the network and over a serial line.
 TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
 {
     const std::vector<SimHalfWayFault> faults = SimHalfWayFaults(15000);
@@ -658,9 +659,20 @@ TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
                 }
                 line.stop();
                 printer.setFaults({});
-                // the printer answered with its list, the font not on it: the words say so
+                // the printer answered with its list, the font not on it; or it sent no list after
+                // the whole font went out on a line that still takes bytes; or the line broke:
+                // the words say which
                 const QString notListed = ReplaceFirst(T("_Err_DownloadNotListed"), "{0}", l.listed);
-                EXPECT_EQ(boxes.texts(), QStringList{fault.faults.storesNothing ? notListed : T("FormGDL_ErrIO")});
+                const QString noList = ReplaceFirst(T("_Err_DownloadNoList"), "{0}", l.listed);
+                const bool stillTakes = fault.faults.silentAfterBytes >= 0 || fault.faults.stopReadingAfterBytes >= 0;
+                if (fault.faults.storesNothing)
+                    EXPECT_EQ(boxes.texts(), QStringList{notListed});
+                else if (stillTakes && !(serial && fault.faults.stopReadingAfterBytes >= 0))
+                    EXPECT_EQ(boxes.texts(), QStringList{noList});
+                else if (stillTakes)  // a serial line no longer read holds what it can
+                    EXPECT_TRUE(boxes.texts() == QStringList{noList} || boxes.texts() == QStringList{T("FormGDL_ErrIO")});
+                else
+                    EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
                 const QByteArray shown = boxes.texts().join("|").toUtf8();
                 std::printf("[ font direct ] %s, %s, %s: %s\n", serial ? "serial" : "network", l.ppl, fault.what,
                             shown.constData());

@@ -4,9 +4,15 @@
 // end, that end is where the end rule first finds one; the end rule finds no end before. A
 // DPL listing the reader ends is one the parsers take as a listing: they find its free-space
 // line in the text the windows make of it (NUL dropped).
+// It says it was cut exactly when its room is full or its limit passed.
+// The looks after a download, each as long as the input's bytes say, one of them naming the
+// file or none: they end with a look that named it, or with the first look that began once
+// the printer's time was over (every look before it began earlier); no pause is longer than
+// the time between looks.
 //
 // Input: byte 0 the end rule (and the DPL line end), byte 1 the baud rate's choice, then
 // pieces: a length byte, a delay byte (ms / 4 after the last piece), then that many bytes.
+// The looks: byte 1 the printer's time, then a byte a look (its time; 0xFF names the file).
 #include "FuzzSupport.h"
 #include "mdlDLListing.h"
 #include "mdlDLStored.h"
@@ -68,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     const TListingReply r = ReadListingReply(line, how);
     FUZZ_CHECK(r.bytes.size() <= qsizetype(how.maxBytes));
+    FUZZ_CHECK(r.cut == (!r.complete && (r.bytes.size() == qsizetype(how.maxBytes) || now >= qint64(how.limitMs))));
     FUZZ_CHECK(all.startsWith(r.bytes));
     // by the limit, give or take the 5 ms pause after a read that came back at once with
     // nothing and one read's 30 ms grace
@@ -93,5 +100,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(ListingEndAt(all.left(whole), how) == whole);
         FUZZ_CHECK(ListingEndAt(all.left(whole - 1), how) < 0);
     }
+
+    // the looks after a download
+    const uint32_t lookMs = 250 + uint32_t(data[1]) * 16;
+    qint64 t = 0;
+    size_t nextLook = 2;
+    std::vector<qint64> asked;
+    bool lastNamed = false;
+    const auto look = [&] {
+        asked.push_back(t);
+        const uint8_t b = data[nextLook < size ? nextLook : size - 1];
+        ++nextLook;
+        t += qint64(b) * 16;
+        lastNamed = b == 0xFF;
+        return lastNamed;
+    };
+    const bool named = LookUntilListed(look, 0, lookMs, [&] { return t; }, [&](uint32_t ms) {
+        FUZZ_CHECK(ms > 0 && ms <= kListingLookAgainMs);
+        t += ms;
+    });
+    FUZZ_CHECK(named == lastNamed);
+    for (size_t i = 0; i + 1 < asked.size(); ++i)
+        FUZZ_CHECK(asked[i] < qint64(lookMs));
+    if (!named)
+        FUZZ_CHECK(asked.back() >= qint64(lookMs));
     return 0;
 }

@@ -42,6 +42,9 @@ struct SimDownloadState {
     uint8_t dplStx = 0x02, dplEol = 0x0D, dplSoh = 0x01;  // DPL control bytes (direct commands)
     qint64 dplAvail = 1024;    // the free space the DPL listings end with ("AVAIL 1024")
     int directStoreDelayMs = 0;  // direct downloads are listed this many ms after their last byte
+    // A printer that files a template sent by TSPL DOWNLOAD E (the form ended by EOP) with its
+    // key/value labels: getval "labels" lists it as "E_" + name, "~!F" does not.
+    bool tsplTemplatesAsLabels = false;
     qint64 flashCapacity = 4 * 1024 * 1024;
     qint64 ramCapacity = 1024 * 1024;
     std::vector<SimStoredFile> files;

@@ -67,6 +67,10 @@ struct SimFirmwareState {
     // TSPL storage
     std::vector<std::pair<QByteArray, QByteArray>> tsplFlash, tsplDram;  // name, data
     QByteArray listReply;   // when non-empty: the raw answer to ZZZFILES
+    // A printer still storing: a DOWNLOAD is listed only this many ms after it came in (the
+    // steady-clock time from which ZZZFILES shows each name is in listedFromMs).
+    int storeDelayMs = 0;
+    std::map<QByteArray, qint64> listedFromMs;
     QByteArray spaceReply;  // when non-empty: the raw answer to ZZZFILESSIZE
     uint32_t flashTotal = 4u * 1024 * 1024, dramTotal = 1024u * 1024;
     std::vector<QByteArray> tsplRuns;

@@ -307,6 +307,16 @@ void SimPrinter::answerListing()
         replyDelayMs_ = std::max(replyDelayMs_, listingShape_.delayMs);
     if (listingShape_.byteMs > 0)
         replyPaceMs_ = std::max(replyPaceMs_, listingShape_.byteMs);
+    if (listingShape_.endless)
+        endlessMs_ = std::max(1, listingShape_.byteMs);
+}
+
+int SimPrinter::takeEndlessReply()
+{
+    std::lock_guard lock(mutex_);
+    const int ms = endlessMs_;
+    endlessMs_ = 0;
+    return ms;
 }
 
 QByteArray SimPrinter::listingName(const QByteArray& name) const

@@ -54,6 +54,10 @@ struct SimListingShape {
     int delayMs = 0;   // the answer starts this many ms after the question came in
     int byteMs = 0;    // > 0: the answer comes one byte every byteMs ms
     enum class Case { AsStored, Lower, Upper } names = Case::AsStored;
+    // A printer that never goes quiet: in place of its answer it sends "x" one every byteMs
+    // ms (at least 1) for ever, with no line end, until the host closes the connection (on a
+    // serial line: until nobody has the line open) or the transport stops.
+    bool endless = false;
 };
 
 // The printer lost part-way through a transfer, as the fault tables drive it: silent, no
@@ -120,6 +124,9 @@ public:
     SimListingShape listingShape() const;
     void answerListing();
     QByteArray listingName(const QByteArray& name) const;
+    // Transports, after each feed(): > 0 when the answer of the command being handled is an
+    // endless one (SimListingShape::endless), its ms a byte; 0 otherwise.
+    int takeEndlessReply();
     // Handlers: the printer restarts its network link once the reply of the command being
     // handled is out: the network transport drops the connection and refuses new ones for
     // `ms` (0: drops only), then listens again. Taken by the transport after each feed();
@@ -169,6 +176,7 @@ private:
     QByteArray unsolicited_;
     int replyDelayMs_ = 0;
     int replyPaceMs_ = 0;
+    int endlessMs_ = 0;
     SimListingShape listingShape_;
     int linkRestartMs_ = -1;
     QByteArray quietReply_;

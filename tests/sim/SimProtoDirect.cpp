@@ -22,6 +22,7 @@
 //         STX xE name EOL deletes
 #include "SimDownload.h"
 #include "SimPrinter.h"
+#include "SimProto.h"
 
 #include <QList>
 #include <chrono>
@@ -86,7 +87,10 @@ public:
             const qsizetype eop = in.indexOf("\r\nEOP\r\n", q);
             if (eop < 0)
                 return NeedMore;
-            Store(printer, *s, "tspl", name, in.mid(q + 3, eop - q - 3));
+            if (s->tsplTemplatesAsLabels)
+                StoreLabel(printer, *s, name, in.mid(q + 3, eop - q - 3));
+            else
+                Store(printer, *s, "tspl", name, in.mid(q + 3, eop - q - 3));
             return static_cast<int>(eop + 7);
         }
         // ---- ZPL
@@ -221,6 +225,20 @@ private:
     }
     // A ZPL name on its drive: E: unless it was stored with one of its own ("R:LOGO.GRF").
     static QByteArray OnDrive(const QByteArray& name) { return name.contains(':') ? name : "E:" + name; }
+    // A template kept with the labels of the key/value listing (tsplTemplatesAsLabels).
+    static void StoreLabel(SimPrinter& printer, SimDownloadState& s, const QByteArray& name, const QByteArray& data)
+    {
+        if (printer.faults().storesNothing)
+            return;
+        Remove(s, "labels", "E_" + name);
+        s.files.push_back({"labels", "E_" + name, data});
+        QByteArrayList labels;
+        for (const SimStoredFile& f : s.files)
+            if (f.type == "labels")
+                labels << f.name;
+        if (SimProtoState* p = ProtoState(printer))
+            p->values["labels"] = labels.join(',');
+    }
     static bool Listed(const SimStoredFile& f) { return f.listedFromMs == 0 || NowMs() >= f.listedFromMs; }
     static qint64 NowMs()
     {

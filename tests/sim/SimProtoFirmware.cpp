@@ -4,6 +4,7 @@
 
 #include <QByteArrayList>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,12 @@ public:
     }
 
 private:
+    static qint64 NowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     static std::vector<std::pair<QByteArray, QByteArray>>& Store(SimFirmwareState& s, bool flash)
     {
         return flash ? s.tsplFlash : s.tsplDram;
@@ -131,8 +138,12 @@ private:
                     reply += s.listReply;
                 } else {
                     QByteArrayList names;
-                    for (const auto& f : Store(s, which[9] == 'F'))
-                        names << printer.listingName(f.first);
+                    const qint64 now = NowMs();
+                    for (const auto& f : Store(s, which[9] == 'F')) {
+                        const auto from = s.listedFromMs.find(f.first);
+                        if (from == s.listedFromMs.end() || now >= from->second)
+                            names << printer.listingName(f.first);
+                    }
                     if (!names.isEmpty())
                         reply += names.join(',') + "\r";
                 }
@@ -205,6 +216,10 @@ private:
             files.erase(std::remove_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; }),
                         files.end());
             files.emplace_back(name, data);
+            if (s.storeDelayMs > 0)
+                s.listedFromMs[name] = NowMs() + s.storeDelayMs;
+            else
+                s.listedFromMs.erase(name);
             return static_cast<int>(taken);
         }
         return more ? NeedMore : NotMine;

@@ -195,6 +195,12 @@ void SimPty::run()
         // a reply a handler asked to go out late, or slowly
         const int late = printer_.takeReplyDelay();
         const int byteMs = printer_.takeReplyPace();
+        if (const int endlessMs = printer_.takeEndlessReply(); endlessMs > 0) {
+            // a printer that never goes quiet: until nobody has the line open
+            if (!SendEndless(master_, wake_[0], endlessMs, false, true))
+                return;
+            continue;
+        }
         if (late > 0 && !shaped.isEmpty() && WaitWake(wake_[0], late))
             return;
         if (pace > 0 && byteMs <= 0 && !shaped.isEmpty()) {

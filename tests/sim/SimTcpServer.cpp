@@ -248,6 +248,11 @@ long long SimTcpServer::serve(int fd)
         // A reply the printer gives late (a handler asked for it).
         const int late = printer_.takeReplyDelay();
         const int pace = printer_.takeReplyPace();
+        if (const int endlessMs = printer_.takeEndlessReply(); endlessMs > 0) {
+            // a printer that never goes quiet: until the host closes the connection
+            SendEndless(fd, wake_[0], endlessMs, true, false);
+            return inCount;
+        }
         if (late > 0 && !reply.isEmpty() && WaitWake(wake_[0], late))
             return inCount;
         linkRestartMs_ = printer_.takeLinkRestart();

@@ -80,6 +80,21 @@ bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& re
     return WriteAllFd(fd, reply.constData(), reply.size(), isSocket);
 }
 
+bool SendEndless(int fd, int wakeFd, int byteMs, bool isSocket, bool hangUpEnds)
+{
+    for (;;) {
+        if (WaitWake(wakeFd, std::max(1, byteMs)))
+            return false;
+        if (hangUpEnds) {
+            pollfd p{fd, 0, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)))
+                return true;
+        }
+        if (!WriteAllFd(fd, "x", 1, isSocket))
+            return true;
+    }
+}
+
 SimMidCut CutMidTransfer(const SimFaults& faults, long long since, qsizetype n)
 {
     SimMidCut cut{n, SimMidCut::Then::Go};

@@ -22,6 +22,11 @@ bool WriteAllFd(int fd, const char* bytes, qsizetype length, bool isSocket);
 // byteMs > 0: one byte every byteMs ms (a slow printer).
 bool SendReply(int fd, int wakeFd, const SimFaults& faults, const QByteArray& reply, bool isSocket, int byteMs = 0);
 
+// An endless answer (SimListingShape::endless): "x" one every byteMs ms until a write fails
+// (the peer is gone), `wakeFd` becomes readable (stopping), or, when hangUpEnds, `fd`
+// reports a hang-up (nobody has the other end of a pseudo-terminal open). False when stopping.
+bool SendEndless(int fd, int wakeFd, int byteMs, bool isSocket, bool hangUpEnds);
+
 // Waits up to `ms` for `wakeFd` to become readable; true when it did (stop requested).
 bool WaitWake(int wakeFd, int ms);
 
