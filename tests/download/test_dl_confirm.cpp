@@ -10,6 +10,7 @@
 #include "FormDLF.h"
 #include "FormDLFile.h"
 #include "FormDownloadFile_TSPL.h"
+#include "DLWindowFixture.h"
 #include "MainFixture.h"
 #include "PrinterCMD.h"
 #include "PrtTexts.h"
@@ -115,25 +116,13 @@ protected:
         gLangFileName = QStringLiteral("UtilityForLabelLanguage.ini");
         gLangId = QStringLiteral("1033");
         PublishLanguageTexts(gLangFileName, gLangId);
-        AddStandardHandlers(printer);
-        SimSetDownloadDefaults(printer, "zpl");
-        server = std::make_unique<SimTcpServer>(printer);
-        ASSERT_TRUE(server->ok());
-        SetCurrentPortString(server->portString());
+        ASSERT_TRUE(StartDownloadSim(printer, server, "zpl"));
         prog.SetOemCo("Label_Channel");
         prt::dl::SetDLOpenFileDialog([this](QWidget*, const QString&) { return nextFile; });
     }
     void TearDown() override
     {
-        prt::dl::SetDLOpenFileDialog({});
-        prt::dl::SetDLSleeperForTests({});
-        prt::dl::SetListingTimesForTests({});
-        prt::SetSleepHook(nullptr);
-        TsplDestroyGlobalPrinter();
-        EscDestroyPrinter();
-        SetCmdOpenedFlag(0);
-        server->stop();
-        prt::dl::DLStored() = prt::dl::TDLStoredState{};
+        EndDownloadSim(*server);
         ResetFontModuleValues();
         mainwin::ResetMainState();
     }

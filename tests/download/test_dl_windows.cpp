@@ -7,6 +7,7 @@
 #include "FormDLUF.h"
 #include "FormDownloadFile_TSPL.h"
 #include "FormTempletManage.h"
+#include "DLWindowFixture.h"
 #include "MainFixture.h"
 #include "PrinterCMD.h"
 #include "PrtIni.h"
@@ -122,11 +123,7 @@ protected:
     void StartPrinter(const QByteArray& ppl)
     {
         PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
-        AddStandardHandlers(printer);
-        SimSetDownloadDefaults(printer, ppl);
-        server = std::make_unique<SimTcpServer>(printer);
-        ASSERT_TRUE(server->ok());
-        SetCurrentPortString(server->portString());
+        ASSERT_TRUE(StartDownloadSim(printer, server, ppl));
         Select(GetModelName_V64());
         prt::SetSleepHook(&NoSleep);
         prt::dl::SetDLSleeperForTests(&NoSleep);
@@ -137,15 +134,7 @@ protected:
     }
     void TearDown() override
     {
-        prt::dl::SetDLOpenFileDialog({});
-        prt::dl::SetDLSleeperForTests({});
-        prt::dl::SetListingTimesForTests({});
-        prt::SetSleepHook(nullptr);
-        TsplDestroyGlobalPrinter();
-        EscDestroyPrinter();
-        SetCmdOpenedFlag(0);
-        server->stop();
-        prt::dl::DLStored() = prt::dl::TDLStoredState{};
+        EndDownloadSim(*server);
         mainwin::ResetMainState();
     }
     // The selection road's part that these windows read: names, port, printer object.

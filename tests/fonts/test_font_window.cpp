@@ -3,6 +3,7 @@
 // space and list, download with the list read back, delete one and all, cancel, test
 // print, and the window's refusals.
 #include "FormDLF.h"
+#include "DLWindowFixture.h"
 #include "MainFixture.h"
 #include "PrinterCMD.h"
 #include "PrtTexts.h"
@@ -116,11 +117,7 @@ protected:
         gLangFileName = QStringLiteral("UtilityForLabelLanguage.ini");
         gLangId = QStringLiteral("1033");
         PublishLanguageTexts(gLangFileName, gLangId);
-        AddStandardHandlers(printer);
-        SimSetDownloadDefaults(printer, "TSPL");
-        server = std::make_unique<SimTcpServer>(printer);
-        ASSERT_TRUE(server->ok());
-        SetCurrentPortString(server->portString());
+        ASSERT_TRUE(StartDownloadSim(printer, server, "TSPL"));
         prt::SetSleepHook(&NoSleep);
         prt::dl::SetDLSleeperForTests([](uint32_t) {});
         prt::dl::SetDLOpenFileDialog([this](QWidget*, const QString& filter) {
@@ -131,14 +128,7 @@ protected:
     }
     void TearDown() override
     {
-        prt::dl::SetDLOpenFileDialog({});
-        prt::dl::SetDLSleeperForTests({});
-        prt::SetSleepHook(nullptr);
-        TsplDestroyGlobalPrinter();
-        EscDestroyPrinter();
-        SetCmdOpenedFlag(0);
-        server->stop();
-        prt::dl::DLStored() = prt::dl::TDLStoredState{};
+        EndDownloadSim(*server);
         ResetFontModuleValues();
         mainwin::ResetMainState();
     }
