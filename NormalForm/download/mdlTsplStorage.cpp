@@ -116,16 +116,6 @@ TListingAsk TsplStorageListAsk(TTsplStorage storage)
     return ask;
 }
 
-TTsplListRead ReadTsplStorageList(TDLPort& port, TTsplStorage storage, const std::function<bool()>& stop)
-{
-    const TListingReply reply = AskListing(port, TsplStorageListAsk(storage), stop);
-    TTsplListRead out;
-    out.bytes = reply.bytes;
-    out.code = reply.code;
-    out.stopped = reply.stopped;
-    return out;
-}
-
 TConfirmPlan TsplStoredPlan(TTsplStorage storage, const QStringList& names, QList<int>* missing)
 {
     TConfirmPlan plan;

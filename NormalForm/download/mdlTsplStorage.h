@@ -50,19 +50,12 @@ bool TsplListHolds(const QStringList& listed, const QString& name);
 // order.
 QStringList TsplNamesNotListed(const QStringList& names, const QByteArray& listReply);
 
-// The storage's list read after a download: what the printer sent back during the transfer
-// is dropped, the list command written, 300 ms, then the reply read whole to its CR (its
-// first byte up to 2 s after the wait, a serial line's line time added; see mdlDLListing.h).
-// `stop` ends the wait and the read. bytes: what came (empty when nothing did); code: the
-// failed write's or read's code (0: none failed).
-struct TTsplListRead {
-    QByteArray bytes;
-    int code = 0;
-    bool stopped = false;
-};
+// The storage's list as it is asked after a download (AskListing, mdlDLListing.h): what
+// the printer sent back during the transfer dropped, the list command written, 300 ms, then
+// the reply read whole to its CR (its first byte up to 2 s after the wait, a serial line's
+// line time added).
 inline constexpr uint32_t kTsplListWaitMs = 300;
 TListingAsk TsplStorageListAsk(TTsplStorage storage);
-TTsplListRead ReadTsplStorageList(TDLPort& port, TTsplStorage storage, const std::function<bool()>& stop = {});
 
 // Whether the storage holds the files a download sent (mdlDLConfirm.h): the list is read
 // (TsplStorageListAsk) and, while it does not hold every name of `names`, read again (250 ms

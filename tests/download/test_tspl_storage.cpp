@@ -234,7 +234,7 @@ TEST(TsplStorage, TheListAfterADownloadIsAskedWaitedForAndReadWhole)
         g_waitLog = &port.log;  // the waits in order among the port's calls
     }
     prt::SetSleepHook(&RecordSleep);
-    const TTsplListRead read = ReadTsplStorageList(port, TTsplStorage::Dram);
+    const TListingReply read = AskListing(port, TsplStorageListAsk(TTsplStorage::Dram));
     {
         std::lock_guard lock(g_waitsMutex);
         g_waitLog = nullptr;
