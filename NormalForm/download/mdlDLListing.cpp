@@ -66,22 +66,9 @@ qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how)
     case TListingEnd::DplAvail:
         // the free-space line, not a name that holds "AVAIL" ("AVAILABLE", "AVAIL_SIGN")
         return DplFreeSpaceLine(bytes, static_cast<char>(how.eol), false).end;
-    case TListingEnd::ZplDirectory: {
-        // the closing line: "-  794624 bytes free" (any case), then CR LF
-        for (qsizetype from = 0;;) {
-            const qsizetype free = bytes.indexOf("bytes free", from);
-            const qsizetype freeUpper = bytes.indexOf("BYTES FREE", from);
-            qsizetype at = free < 0 ? freeUpper : (freeUpper < 0 ? free : std::min(free, freeUpper));
-            if (at < 0)
-                return -1;
-            const qsizetype crlf = bytes.indexOf("\r\n", at);
-            if (crlf >= 0)
-                return crlf + 2;
-            from = at + 1;
-            if (from >= bytes.size())
-                return -1;
-        }
-    }
+    case TListingEnd::ZplDirectory:
+        // the closing line: "-  794624 bytes free" (any case) and its line end
+        return ZplFreeSpaceLine(bytes, false).end;
     }
     return -1;
 }

@@ -205,6 +205,56 @@ TDplFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole
     return FindDplFreeSpaceLine(reply, eol, whole);
 }
 
+namespace {
+
+qsizetype FindBytesFree(const QString& text, qsizetype from)
+{
+    return text.indexOf(QLatin1String("bytes free"), from, Qt::CaseInsensitive);
+}
+
+qsizetype FindBytesFree(const QByteArray& text, qsizetype from)
+{
+    // ASCII letters in any case
+    static constexpr char kWords[] = "bytes free";
+    constexpr qsizetype kLength = sizeof kWords - 1;
+    for (qsizetype at = from; at + kLength <= text.size(); ++at)
+        if (qstrnicmp(text.constData() + at, kWords, kLength) == 0)
+            return at;
+    return -1;
+}
+
+template <class Text>
+TDplFreeSpaceLine FindZplFreeSpaceLine(const Text& text, bool whole)
+{
+    const qsizetype n = text.size();
+    const qsizetype at = FindBytesFree(text, 0);
+    if (at < 0)
+        return {};
+    qsizetype start = at;
+    while (start > 0 && UnitAt(text, start - 1) != u'\r' && UnitAt(text, start - 1) != u'\n')
+        --start;
+    qsizetype end = at + 10;
+    while (end < n && UnitAt(text, end) != u'\r' && UnitAt(text, end) != u'\n')
+        ++end;
+    if (end >= n)
+        return {start, whole ? n : -1};
+    if (UnitAt(text, end) == u'\r' && end + 1 < n && UnitAt(text, end + 1) == u'\n')
+        ++end;
+    return {start, end + 1};
+}
+
+} // namespace
+
+TDplFreeSpaceLine ZplFreeSpaceLine(const QString& reply, bool whole)
+{
+    return FindZplFreeSpaceLine(reply, whole);
+}
+
+TDplFreeSpaceLine ZplFreeSpaceLine(const QByteArray& reply, bool whole)
+{
+    return FindZplFreeSpaceLine(reply, whole);
+}
+
 bool DplListedNames(const QString& reply, char eol, QStringList& names)
 {
     names.clear();

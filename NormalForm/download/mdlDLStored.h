@@ -79,6 +79,12 @@ bool DplListedNames(const QString& reply, char eol, QStringList& names);
 // STX "WG": each non-empty listed name (DplListedNames) + ".BMP" a flash row. False (and
 // no rows) when DplListedNames is.
 bool ParseDplImageListing(const QString& reply, char eol, QList<TStoredRow>& rows);
+// The closing line of a ZPL directory, the one telling "... bytes free" (any letter case),
+// ended by CR LF, CR or LF (end: just after that line end). In a reply read whole
+// (`whole`) a closing line with no line end after it, the reply's last, counts too (end:
+// the reply's size).
+TDplFreeSpaceLine ZplFreeSpaceLine(const QString& reply, bool whole);
+TDplFreeSpaceLine ZplFreeSpaceLine(const QByteArray& reply, bool whole);
 // ^HWE:*.GRF: pieces at CR LF; of pieces 2 .. count-3 each whose name (ZplDirectoryName)
 // holds "GRF" in any letter case gives that name. Fewer than 5 pieces: none.
 QStringList ParseZplImageListing(const QString& reply);
