@@ -775,7 +775,7 @@ void TDLFileFormBase::WaitForSender()
 void TDLFileFormBase::DirectImagePath()
 {
     directBusy_ = true;
-    directEnd_ = TConfirmEnd::LineFailed;
+    directEnd_.reset();
     if (!CmdOpenPort()) {
         EndDirect(false);
         return;
@@ -845,7 +845,7 @@ void TDLFileFormBase::StartDirect(const QByteArray& bytes, TDLDirectEnd end, con
                               && (confirm.listing == TDLDirectListing::KeyValueTemplates
                                   || confirm.listing == TDLDirectListing::KeyValueAutoTemplates);
     directListing_ = confirm.listing;
-    directEnd_ = TConfirmEnd::LineFailed;
+    directEnd_.reset();
     const TDLOptions o = DLFileDirectOptions(end, confirm, cancelTail);
     ShowProgress(PacketCount(bytes.size(), o.packetSize, o.countRule));
     SetPortControlsEnabled(false);
@@ -986,8 +986,9 @@ void TDLFileFormBase::EndDirect(bool)
     // a direct download that could not be confirmed: the operator is told why (the printer
     // listed its files without this one, it sent no list, or the connection failed), the
     // button is the download button again
-    DLErrorText(ReplaceFirst(DLText(ConfirmFailureKey(directEnd_)), "{0}", storedName_));
-    directEnd_ = TConfirmEnd::LineFailed;
+    DLErrorText(ReplaceFirst(DLText(directEnd_ ? ConfirmFailureKey(*directEnd_) : "FormGDL_ErrIO"), "{0}",
+                             storedName_));
+    directEnd_.reset();
     ClosePortIfOpen();
     directBusy_ = false;
     SetRunning(false);

@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -160,8 +161,9 @@ private:
     bool directBusy_ = false;  // from the click until the direct download has ended
     int directType_ = -1;      // the file type of the running direct download
     prt::dl::TDLDirectListing directListing_ = prt::dl::TDLDirectListing::TsplImages;
-    // how the confirmation of the running direct download ended (LineFailed until it says)
-    prt::dl::TConfirmEnd directEnd_ = prt::dl::TConfirmEnd::LineFailed;
+    // how the confirmation of the running direct download ended; none until it says (a
+    // download that failed before its confirmation: the printer did not take the data)
+    std::optional<prt::dl::TConfirmEnd> directEnd_;
     bool shown_ = false;   // between FormShow and FormClose
     int dpi_ = 203;
     QString typeWord_ = QStringLiteral("bitmaps");

@@ -24,7 +24,7 @@
 using namespace prt::dl;
 
 namespace {
-enum Result { Done = 0, Stopped = 1, WriteFailed = 2, Unreadable = 3, NotListed = 4, Unchecked = 5, NoList = 6 };
+enum Result { Done = 0, Stopped = 1, WriteFailed = 2, Unreadable = 3, NotListed = 4, Unchecked = 5, NoList = 6, LineLost = 7 };
 
 // One line per file: the stored name, then the file.
 QString FileLines(const QStringList& names, const QStringList& paths)
@@ -194,7 +194,11 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
             }
             if (check.stopped) {
                 result = Stopped;
-            } else if (!checked.isEmpty() && !check.listCame) {
+            } else if (!checked.isEmpty() && check.end == TConfirmEnd::LineFailed) {
+                // every byte went out, then the line failed before a list came
+                result = LineLost;
+                failed = FileLines(checked, checkedPaths);
+            } else if (!checked.isEmpty() && (!check.listCame || check.end == TConfirmEnd::NoList)) {
                 result = NoList;
                 failed = FileLines(checked, checkedPaths);
             } else if (!check.missing.isEmpty()) {
@@ -233,6 +237,9 @@ void T_frmDownloadFile_TSPL::OnEnded(int result, const QString& file)
         break;
     case NoList:
         DLErrorText(ReplaceFirst(DLText("FormDownloadFile_TSPL_NoList"), "{0}", file));
+        break;
+    case LineLost:
+        DLErrorText(ReplaceFirst(DLText("FormDownloadFile_TSPL_LineLost"), "{0}", file));
         break;
     case Unchecked:
         prt::MessageBoxPrt(ReplaceFirst(DLText("FormDownloadFile_TSPL_Unchecked"), "{0}", file),

@@ -50,19 +50,25 @@ TConfirmResult ConfirmStored(TDLPort& port, const TConfirmPlan& plan, const TCon
         over = true;
         return false;
     };
-    bool cut = false;  // the last answer was cut short: the rest of it may still be coming
+    bool rest = false;  // the last answer stopped short of its end: its rest may still come
     const auto look = [&] {
         bool listed = false;
+        bool unfinished = false;
         for (size_t i = 0; i < plan.listings.size(); ++i) {
             const TConfirmListing& l = plan.listings[i];
-            // the rest of an answer cut short is not the next one
-            if (cut && DrainUntilQuiet(port, line.stop).stopped)
+            // the rest of an answer that stopped short is not the next one
+            if (rest && DrainUntilQuiet(port, line.stop).stopped)
                 return end(TConfirmEnd::Cancelled);
             const TListingReply reply = AskListing(port, l.ask, line.stop, askPause);
-            cut = reply.cut;
+            rest = reply.unfinished;
             if (reply.stopped)
                 return end(TConfirmEnd::Cancelled);
-            const TListingSays says = l.rule(reply.bytes);
+            // a printer that did not stop sending within the read's limit (or past its room)
+            // gives no list, and asking again would only take as long once more
+            if (reply.cut)
+                return end(TConfirmEnd::NoList);
+            // an answer that stopped short of its end is no list, whatever it holds so far
+            const TListingSays says = reply.unfinished ? TListingSays::NoListing : l.rule(reply.bytes);
             if (says != TListingSays::NoListing) {
                 out.lists[i] = reply.bytes;
                 listed = true;
@@ -75,6 +81,12 @@ TConfirmResult ConfirmStored(TDLPort& port, const TConfirmPlan& plan, const TCon
                 out.code = reply.code;  // asking again on a failed line tells nothing
                 return end(TConfirmEnd::LineFailed);
             }
+            unfinished = unfinished || reply.unfinished;
+        }
+        // a list cut off by a pause decides nothing: asked again while the time lasts
+        if (unfinished) {
+            ending = TConfirmEnd::NoList;
+            return false;
         }
         if (!listed)
             return end(TConfirmEnd::NoList);  // it has waited out its first-byte wait
@@ -100,7 +112,7 @@ const char* ConfirmFailureKey(TConfirmEnd end)
     case TConfirmEnd::LineFailed:
         break;
     }
-    return "FormGDL_ErrIO";
+    return "_Err_DownloadLineLost";
 }
 
 void DrainBeforeSending(TDLThread& sender, TDLPort& port)

@@ -9,19 +9,26 @@
 //   NotListed   a list asked for at or after the end of the printer's time lacks it (one
 //               asked for earlier decides nothing, however long its read took: the printer is
 //               asked again once its time is over)
-//   NoList      a question got no list at all (nothing came within its first-byte wait, or
-//               nothing the name rule takes for a list), and the line did not fail
-//   LineFailed  the line failed (a write or a read gave an error code, or the one read
-//               after the wait did) before a list named it
+//   NoList      no list came, and the line did not fail: nothing came within a question's
+//               first-byte wait, or nothing the name rule takes for a list; or the printer did
+//               not stop sending (a read cut by its limit or room: decided at once, not asked
+//               again); or the last look's answer stopped short of its end (a pause longer
+//               than the first-byte wait)
+//   LineFailed  the line failed after the last byte (a write or a read gave an error code,
+//               or the one read after the wait did) before a list named it: the file went
+//               out, whether the printer stored it is not known
 //   Cancelled   a cancel or a close: it stops every wait, drain and read at once, and no
 //               question follows it
 //
 // A look asks each listing of the plan in turn; the first that names it ends the looks.
 // While the lists lack it, the looks go on 250 ms apart until one that began once the
-// printer's time was over. Before a question what the printer sent back is dropped
-// (AskListing), and the rest of an answer cut short (by the read's limit or room) is read to
-// its end first; before the download goes out an answer to an earlier question is read to
-// its end and dropped (DrainUntilQuiet, the senders' step before their first byte).
+// printer's time was over. An answer is read to its own end through pauses (mdlDLListing.h);
+// one that stopped short of it is no list, and that look decides nothing: the printer is
+// asked again while its time lasts. Before a question what the printer sent back is dropped
+// (AskListing), and the rest of an answer that stopped short is read to its end first
+// (DrainUntilQuiet); before the download goes out an answer to an earlier question is read
+// to its end and dropped (the senders' step before their first byte), a printer that never
+// goes quiet given up on after a few seconds.
 #include "mdlDLListing.h"
 #include "mdlDLThread.h"
 
@@ -76,8 +83,10 @@ TConfirmResult ConfirmStored(TDLPort& port, const TConfirmPlan& plan, const TCon
 // the end of a direct download: the TConfirmEnd (int).
 inline constexpr const char* kConfirmEndReport = "confirmEnd";
 // The language key of the message for a direct download that was not confirmed, its "{0}"
-// the name the window shows: "_Err_DownloadNotListed", "_Err_DownloadNoList", otherwise the
-// transfer error "FormGDL_ErrIO". Empty for Listed and Cancelled.
+// the name the window shows: "_Err_DownloadNotListed", "_Err_DownloadNoList",
+// "_Err_DownloadLineLost" (the line failed after the last byte: sent, not known whether
+// stored). Empty for Listed and Cancelled. (A transfer that failed before its last byte is
+// the transfer error "FormGDL_ErrIO", which the windows give themselves.)
 const char* ConfirmFailureKey(TConfirmEnd end);
 
 // The sender's step before the first byte of a direct download (TDLOptions::beforeTransfer):

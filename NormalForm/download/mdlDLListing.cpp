@@ -50,34 +50,95 @@ TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs, uin
     return r;
 }
 
-qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how)
+qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how, bool whole)
 {
     switch (how.end) {
     case TListingEnd::Quiet:
         return -1;
     case TListingEnd::CrLine: {
-        const qsizetype cr = bytes.indexOf('\r');
-        return cr < 0 ? -1 : cr + 1;
+        // the first line end, CR or LF
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes.at(i) == '\r' || bytes.at(i) == '\n')
+                return i + 1;
+        return -1;
     }
     case TListingEnd::GetVal: {
         const qsizetype crlf = bytes.indexOf("\r\n");
-        return crlf < 0 ? -1 : crlf + 2;
+        if (crlf >= 0)
+            return crlf + 2;
+        // a printer that ends its getval replies with nothing
+        return whole && !bytes.isEmpty() ? bytes.size() : -1;
     }
-    case TListingEnd::DplAvail:
+    case TListingEnd::DplAvail: {
         // the free-space line, not a name that holds "AVAIL" ("AVAILABLE", "AVAIL_SIGN")
-        return DplFreeSpaceLine(bytes, static_cast<char>(how.eol), false).end;
-    case TListingEnd::ZplDirectory:
+        const TDplFreeSpaceLine line = DplFreeSpaceLine(bytes, static_cast<char>(how.eol), whole);
+        if (line.end >= 0)
+            return line.end;
+        return whole && line.start >= 0 ? bytes.size() : -1;
+    }
+    case TListingEnd::ZplDirectory: {
         // the closing line: "-  794624 bytes free" (any case) and its line end
-        return ZplFreeSpaceLine(bytes, false).end;
+        const TDplFreeSpaceLine line = ZplFreeSpaceLine(bytes, whole);
+        if (line.end >= 0)
+            return line.end;
+        return whole && line.start >= 0 ? bytes.size() : -1;
+    }
     }
     return -1;
 }
+
+namespace {
+
+// A ZPL directory ended by a CR that came last may have the LF of its CR LF on the way: it
+// is read (a quiet gap at most) so that it is not left on the line for the next reader (a
+// printer that ends its lines with CR alone costs that gap).
+void TakeLineFeed(const TListingLine& line, const TListingRead& how, QByteArray& bytes)
+{
+    const qint64 start = line.nowMs();
+    for (;;) {
+        if (line.stop && line.stop())
+            return;
+        uint8_t byte = 0;
+        uint32_t got = 0;
+        const qint64 before = line.nowMs();
+        if (line.read(&byte, 1, &got) != 0)
+            return;
+        if (got > 0) {
+            if (byte == '\n')
+                bytes.append('\n');
+            return;  // anything else belongs to no answer: dropped
+        }
+        const qint64 now = line.nowMs();
+        if (now - start >= qint64(how.gapMs))
+            return;
+        if (now - before < 5 && line.pause)
+            line.pause(5);
+    }
+}
+
+} // namespace
 
 TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how)
 {
     TListingReply out;
     const qint64 start = line.nowMs();
     qint64 lastByte = -1;
+    // an answer with an end of its own goes on through a pause shorter than the first-byte
+    // wait; one with none is over once the line is quiet for the gap
+    const bool ownEnd = how.end != TListingEnd::Quiet;
+    const qint64 quietEnds = ownEnd ? qint64(std::max(how.gapMs, how.firstByteMs)) : qint64(how.gapMs);
+    // what came is all that will: it is complete when whole as it stands, else unfinished
+    const auto endedShort = [&] {
+        if (!ownEnd || out.bytes.isEmpty())
+            return;
+        const qsizetype end = ListingEndAt(out.bytes, how, true);
+        if (end >= 0) {
+            out.bytes.truncate(end);
+            out.complete = true;
+        } else {
+            out.unfinished = true;
+        }
+    };
     uint8_t buf[4096];
     for (;;) {
         if (line.stop && line.stop()) {
@@ -94,8 +155,13 @@ TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how
             lastByte = now;
             const qsizetype end = ListingEndAt(out.bytes, how);
             if (end >= 0) {
+                // a directory's lines end with CR LF: a CR that came last may have its LF on the way
+                const bool crLast = how.end == TListingEnd::ZplDirectory && end == out.bytes.size()
+                                    && out.bytes.endsWith('\r');
                 out.bytes.truncate(end);
                 out.complete = true;
+                if (crLast)
+                    TakeLineFeed(line, how, out.bytes);
                 return out;
             }
             if (uint32_t(out.bytes.size()) >= how.maxBytes) {
@@ -104,14 +170,17 @@ TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how
             }
         } else if (code != 0) {
             out.code = code;  // the line failed: what came is all there is
+            endedShort();
             return out;
         }
         if (now - start >= qint64(how.limitMs)) {
             out.cut = true;
             return out;
         }
-        if (lastByte < 0 ? now - start >= qint64(how.firstByteMs) : now - lastByte >= qint64(how.gapMs))
+        if (lastByte < 0 ? now - start >= qint64(how.firstByteMs) : now - lastByte >= quietEnds) {
+            endedShort();
             return out;
+        }
         if (got == 0 && now - before < 5 && line.pause)
             line.pause(5);  // a read that does not wait for a first byte: no busy loop
     }
@@ -127,8 +196,8 @@ TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop)
 {
     TListingLine line;
     line.read = [&port](uint8_t* buffer, uint32_t length, uint32_t* count) { return port.Read(buffer, length, count); };
-    line.nowMs = ListingNowMs;
-    line.pause = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    line.nowMs = [&port] { return port.NowMs(); };
+    line.pause = [&port](uint32_t ms) { port.PauseMs(ms); };
     line.stop = std::move(stop);
     return line;
 }
@@ -162,11 +231,47 @@ QString ListingText(const QByteArray& bytes)
 
 TListingReply DrainUntilQuiet(TDLPort& port, const std::function<bool()>& stop)
 {
-    // an answer with no end of its own, whose first byte must come within the quiet gap
-    TListingRead how = ListingReadFor(TListingEnd::Quiet, port.LineBaud());
-    how.firstByteMs = how.gapMs;
+    // an answer with no end of its own, whose first byte must come within the quiet gap, read
+    // for at most kDrainMostMs and the line time of what it drops
+    const int baud = port.LineBaud();
+    const qint64 gap = ListingReadFor(TListingEnd::Quiet, baud).gapMs;
+    const qint64 most = Capped(kDrainMostMs, g_testLimitMs);
+    TListingLine line = ListingLineOf(port, stop);
+    TListingReply out;
     port.Discard();
-    return ReadListingReply(ListingLineOf(port, stop), how);
+    const qint64 start = line.nowMs();
+    qint64 lastByte = start;
+    qint64 dropped = 0;
+    uint8_t buf[4096];
+    for (;;) {
+        if (stop && stop()) {
+            out.stopped = true;
+            return out;
+        }
+        uint32_t got = 0;
+        const qint64 before = line.nowMs();
+        const int code = line.read(buf, sizeof buf, &got);
+        const qint64 now = line.nowMs();
+        if (got > 0) {
+            got = std::min<uint32_t>(got, sizeof buf);
+            dropped += got;
+            const qsizetype keep = std::min<qsizetype>(got, qsizetype(kListingMostBytes) - out.bytes.size());
+            if (keep > 0)
+                out.bytes.append(reinterpret_cast<const char*>(buf), keep);
+            lastByte = now;
+        } else if (code != 0) {
+            out.code = code;
+            return out;
+        }
+        if (now - lastByte >= gap)
+            return out;
+        if (now - start >= most + qint64(LineTimeMs(dropped, baud))) {
+            out.cut = true;  // it never goes quiet: what follows goes out all the same
+            return out;
+        }
+        if (got == 0 && now - before < 5)
+            line.pause(5);
+    }
 }
 
 bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t lookMs,

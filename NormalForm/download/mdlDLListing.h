@@ -10,16 +10,23 @@
 // the dialect's own end where it has one, else until the line has been quiet for a gap.
 //
 //   Quiet         no end of its own ("~!F"): the line quiet for the gap ends it
-//   ZplDirectory  the directory's closing line, the one telling "... bytes free", CR LF
-//   DplAvail      the free-space line ("AVAIL 1024", DplFreeSpaceLine), ended by the DPL
-//                 line end
-//   CrLine        the first CR (the TSPL storage list)
-//   GetVal        a getval reply: its CR LF where the printer sends one, else quiet
+//   ZplDirectory  the directory's closing line, the one telling "... bytes free"
+//                 (ZplFreeSpaceLine), with its line end
+//   DplAvail      the free-space line ("AVAIL 1024", DplFreeSpaceLine), with its line end
+//   CrLine        the first CR or LF (the TSPL storage list)
+//   GetVal        a getval reply: its CR LF where the printer sends one
 //
-// The first byte may come up to firstByteMs after the question; after that every byte
-// restarts the gap. On a serial line the gap and the limit grow with the line time of the
-// bytes (10 bits a byte at the baud rate). A read keeps at most kListingMostBytes (1 MiB,
-// some 35,000 names): a printer that never stops sending is not read for ever.
+// The first byte may come up to firstByteMs after the question. A pause inside an answer
+// is ordinary (a lost network segment is sent again after 200 ms or more, a printer pauses
+// while it walks its flash): an answer with an end of its own is read on through pauses
+// shorter than firstByteMs, and only the dialect's end completes it. An answer that then
+// stays quiet for firstByteMs before its end is complete when what came is whole as it
+// stands (a getval reply of a printer that ends none with CR LF, a free-space line whose
+// line end never came, a bare "AVAIL" last); otherwise it is unfinished: no list, and its
+// rest may still arrive. On a serial line the waits and the limit grow with the line time
+// of the bytes (10 bits a byte at the baud rate). A read keeps at most kListingMostBytes
+// (1 MiB, some 35,000 names) and lasts at most limitMs: a printer that never stops sending
+// is not read for ever, and such a read is cut.
 #include "mdlDLThread.h"
 
 #include <QByteArray>
@@ -36,8 +43,9 @@ inline constexpr uint32_t kListingMostBytes = 1024 * 1024;
 struct TListingRead {
     TListingEnd end = TListingEnd::Quiet;
     uint8_t eol = 0x0D;            // DplAvail: the printer's line end
-    uint32_t firstByteMs = 2000;   // from the question to the first byte of the answer
-    uint32_t gapMs = 250;          // quiet this long after a byte: the answer is over
+    uint32_t firstByteMs = 2000;   // from the question to the first byte of the answer; an
+                                   // answer with an end of its own quiet this long is over
+    uint32_t gapMs = 250;          // Quiet: quiet this long after a byte, the answer is over
     uint32_t limitMs = 32000;      // the whole read at most, from the question
     uint32_t maxBytes = kListingMostBytes;
     bool operator==(const TListingRead&) const = default;
@@ -57,8 +65,10 @@ TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs = kL
                             uint8_t eol = 0x0D);
 
 // The length of the whole answer (its end included) when `bytes` already holds it by its
-// end rule; -1 when not (yet), and always for Quiet.
-qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how);
+// end rule; -1 when not (yet), and always for Quiet. `whole`: nothing more came for a long
+// while, so an end that needs nothing more counts too (a getval reply without CR LF, a
+// free-space line without its line end, a bare "AVAIL" as the last line).
+qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how, bool whole = false);
 
 // What the reader needs of a line: one read that returns what has come (waiting at most
 // briefly for a first byte), a clock, a pause for a read that came back at once with
@@ -71,18 +81,22 @@ struct TListingLine {
 };
 
 struct TListingReply {
-    QByteArray bytes;       // what came, up to and including the end where one was seen
-    int code = 0;           // the code of a read that failed (0: none did)
-    bool complete = false;  // ended by its own end
-    bool stopped = false;   // the stop said so
-    bool cut = false;       // ended by the limit or the room: more of it may still come
+    QByteArray bytes;         // what came, up to and including the end where one was seen
+    int code = 0;             // the code of a read that failed (0: none did)
+    bool complete = false;    // ended by its own end
+    bool unfinished = false;  // an answer with an end of its own that stopped short of it
+                              // (quiet for firstByteMs, or the line failed): no list; its
+                              // rest may still come
+    bool stopped = false;     // the stop said so
+    bool cut = false;         // ended by the limit or the room: the printer did not stop
+                              // sending, more of it may still come
 };
 TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how);
 
 // The steady clock in ms: what the reader and the looks after a download are timed by.
 qint64 ListingNowMs();
 
-// The line of a transfer's port: its Read, the steady clock, a short sleep.
+// The line of a transfer's port: its Read, its clock and its pause (TDLPort::NowMs, PauseMs).
 TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop = {});
 
 // One listing question and its answer read whole.
@@ -106,9 +120,13 @@ QString ListingText(const QByteArray& bytes);
 
 // An answer to an earlier question may still be on its way (a listing asked for just before
 // a download, read only in part, goes on arriving at 9600 baud for seconds): before a
-// download goes out its bytes are read and dropped until the line has been quiet for a
-// listing's quiet gap (a serial line's line time added), at most a listing read's limit or
-// until `stop`. The reply says what was dropped (its bytes), a failed read's code, a stop.
+// download goes out, and before a question that follows an answer cut short or unfinished,
+// its bytes are read and dropped until the line has been quiet for a listing's quiet gap (a
+// serial line's line time added), or until `stop`. A printer that never goes quiet (a status
+// byte every few ms from the moment the line opens) is given up on after kDrainMostMs plus
+// the line time of what was dropped (cut): what follows goes out all the same. The reply
+// says what was dropped (its bytes, at most kListingMostBytes), a failed read's code, a stop.
+inline constexpr uint32_t kDrainMostMs = 3000;
 TListingReply DrainUntilQuiet(TDLPort& port, const std::function<bool()>& stop = {});
 
 // Looks at a listing until it names what was sent, or until a look that began at or after
@@ -124,7 +142,8 @@ bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t
 
 // Tests: every listing read and look from now on takes at most these times (0: as given),
 // so that tables of printers that never answer do not wait the full times case by case.
-// limitMs caps a read's limit apart from the line time of its bytes.
+// limitMs caps a read's limit apart from the line time of its bytes, and the drain's
+// kDrainMostMs likewise.
 struct TListingTimesForTests {
     uint32_t firstByteMs = 0, gapMs = 0, lookMs = 0, limitMs = 0;
 };

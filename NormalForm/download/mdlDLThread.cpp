@@ -10,6 +10,17 @@
 
 namespace prt::dl {
 
+qint64 TDLPort::NowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TDLPort::PauseMs(uint32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 // ---- the link's port -------------------------------------------------------------------
 
 int TDLLinkPort::Write(const QByteArray& bytes)

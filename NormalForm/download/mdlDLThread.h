@@ -72,6 +72,10 @@ public:
     virtual void Discard() {}
     // The baud rate of a serial line; 0 for any other port.
     virtual int LineBaud() const { return 0; }
+    // The clock (ms) and the short pause that reads of whole answers go by: the steady clock
+    // and a sleep (tests give a port a clock of its own).
+    virtual qint64 NowMs() const;
+    virtual void PauseMs(uint32_t ms);
     enum class Close { None, IfOpen, Tspl, Destroy };
     //   IfOpen  the guarded close (only when the guarded open opened it)
     //   Tspl    the global TSPL object's port

@@ -154,6 +154,7 @@ TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStr
     line.askPause = [&stop](uint32_t ms) { prt::SleepMsUnless(ms, stop); };
     TTsplStoredCheck out;
     const TConfirmResult r = ConfirmStored(port, TsplStoredPlan(storage, names, &out.missing), line, line.nowMs());
+    out.end = r.end;
     out.listCame = r.anyList();
     out.code = r.code;
     out.stopped = r.end == TConfirmEnd::Cancelled;

@@ -66,6 +66,7 @@ TListingAsk TsplStorageListAsk(TTsplStorage storage);
 inline constexpr uint32_t kTsplListLookMs = 2300;
 TConfirmPlan TsplStoredPlan(TTsplStorage storage, const QStringList& names, QList<int>* missing = nullptr);
 struct TTsplStoredCheck {
+    TConfirmEnd end = TConfirmEnd::NoList;  // how the confirmation ended
     bool listCame = false;   // some look got a list (the last one that came is compared)
     QList<int> missing;      // indexes into `names` of the names that list lacks
     int code = 0;            // the failed line's code

@@ -143,9 +143,97 @@ TEST(DlListing, EachDialectEndsAtItsOwnEnd)
         {"getval: none yet", read(TListingEnd::GetVal), "E_A.prn,E_B.prn", -1},
         {"storage: the first CR", read(TListingEnd::CrLine), "A.BAS,B.BAS\rC", 12},
         {"quiet: never by itself", read(TListingEnd::Quiet), "A.BAS\r\r\n", -1},
+        // a printer's own line ends: CR alone, LF alone
+        {"ZPL: CR-only lines", read(TListingEnd::ZplDirectory), "- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\rX", 41},
+        {"ZPL: LF-only lines", read(TListingEnd::ZplDirectory), "- DIR E:*.GRF\n*E:A.GRF 1\n-  9 bytes free\nX", 41},
+        {"storage: an LF alone", read(TListingEnd::CrLine), "A.BAS,B.BAS\nC", 12},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ListingEndAt(c.bytes, c.how), c.end) << c.what;
+
+    // once nothing more comes for a long while, an answer whole as it stands has ended
+    const Case quietCases[] = {
+        {"getval: no CR LF", read(TListingEnd::GetVal), "E_A.prn", 7},
+        {"DPL: a bare AVAIL last", read(TListingEnd::DplAvail), "MODULE G\rAVAIL", 14},
+        {"DPL: the free-space line without its line end", read(TListingEnd::DplAvail), "MODULE G\rAVAIL 1024", 19},
+        {"ZPL: the closing line without its line end", read(TListingEnd::ZplDirectory),
+         "\r\n- DIR E:*.GRF\r\n-  9 bytes free", 32},
+        {"storage: a list without its CR is not whole", read(TListingEnd::CrLine), "A.BAS,B.B", -1},
+        {"DPL: names only", read(TListingEnd::DplAvail), "MODULE G\rAVAILABLE\r", -1},
+        {"quiet: never by itself", read(TListingEnd::Quiet), "A.BAS\r", -1},
+    };
+    for (const Case& c : quietCases)
+        EXPECT_EQ(ListingEndAt(c.bytes, c.how, true), c.end) << c.what;
+}
+
+// A pause inside an answer that has an end of its own ends nothing short of the first-byte
+// wait (2 s on a network, the line time of 32 bytes more at 9600 baud): a network segment sent
+// again, a printer walking its flash. One that stays quiet longer before its end is
+// unfinished (no list), unless what came is whole as it stands.
+TEST(DlListing, APauseInsideAnAnswerWithAnEndOfItsOwnEndsNothingShortOfTheFirstByteWait)
+{
+    const QByteArray zpl = ZplDirectory(3), dpl = "MODULE G\rA\rLOGO\rAVAIL 1024\r",
+                     getval = "E_A.prn,E_LOGO.prn\r\n", storage = "A.BAS,LOGO.BAS\r";
+    struct Answer {
+        const char* dialect;
+        TListingEnd end;
+        QByteArray bytes;
+        qsizetype head;  // the bytes before the pause
+    };
+    const Answer answers[] = {
+        {"ZPL", TListingEnd::ZplDirectory, zpl, 30},
+        {"DPL", TListingEnd::DplAvail, dpl, 12},
+        {"getval", TListingEnd::GetVal, getval, 10},
+        {"storage", TListingEnd::CrLine, storage, 8},
+    };
+    for (const Answer& a : answers) {
+        for (const int pauseMs : {300, 400, 1000, 1900}) {
+            SCOPED_TRACE(std::string(a.dialect) + ", a pause of " + std::to_string(pauseMs) + " ms");
+            ScriptedLine line;
+            line.arrivals = {{10, a.bytes.left(a.head)}, {10 + pauseMs, a.bytes.mid(a.head)}};
+            const TListingReply r = ReadListingReply(line.Line(), ListingReadFor(a.end, 0));
+            EXPECT_EQ(r.bytes, a.bytes);
+            EXPECT_TRUE(r.complete);
+            EXPECT_FALSE(r.unfinished);
+        }
+    }
+    struct Case {
+        const char* what;
+        TListingEnd end;
+        int baud;
+        std::vector<std::pair<qint64, QByteArray>> arrivals;
+        QByteArray want;
+        bool complete, unfinished;
+        qint64 doneBy;
+    } cases[] = {
+        {"ZPL at 9600 baud, a pause of 2 s (the wait is 2034 ms there)", TListingEnd::ZplDirectory, 9600,
+         {{10, zpl.left(30)}, {2010, zpl.mid(30)}}, zpl, true, false, 2010},
+        {"ZPL, a pause of 2.1 s: unfinished", TListingEnd::ZplDirectory, 0, {{10, zpl.left(30)}, {2110, zpl.mid(30)}},
+         zpl.left(30), false, true, 10 + 2000 + 30},
+        {"DPL, a pause of 2.1 s: unfinished", TListingEnd::DplAvail, 0, {{10, dpl.left(12)}, {2110, dpl.mid(12)}},
+         dpl.left(12), false, true, 10 + 2000 + 30},
+        {"storage, a pause of 2.1 s: unfinished", TListingEnd::CrLine, 0,
+         {{10, storage.left(8)}, {2110, storage.mid(8)}}, storage.left(8), false, true, 10 + 2000 + 30},
+        {"getval without CR LF: whole once quiet", TListingEnd::GetVal, 0, {{10, "E_A.prn,E_LOGO.prn"}},
+         "E_A.prn,E_LOGO.prn", true, false, 10 + 2000 + 30},
+        {"DPL, its free-space line without a line end: whole once quiet", TListingEnd::DplAvail, 0,
+         {{10, "MODULE G\rLOGO\rAVAIL 1024"}}, "MODULE G\rLOGO\rAVAIL 1024", true, false, 10 + 2000 + 30},
+        {"ZPL, CR-only: the CR ends it", TListingEnd::ZplDirectory, 0,
+         {{10, "\r- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\r"}}, "\r- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\r",
+         true, false, 10 + 250 + 30},
+        {"ZPL, a CR last: the LF of its CR LF that comes next is taken", TListingEnd::ZplDirectory, 0,
+         {{10, zpl.chopped(1)}, {40, "\n"}}, zpl, true, false, 40},
+    };
+    for (const Case& c : cases) {
+        ScriptedLine line;
+        line.arrivals = c.arrivals;
+        const TListingReply r = ReadListingReply(line.Line(), ListingReadFor(c.end, c.baud));
+        EXPECT_EQ(r.bytes, c.want) << c.what;
+        EXPECT_EQ(r.complete, c.complete) << c.what;
+        EXPECT_EQ(r.unfinished, c.unfinished) << c.what;
+        EXPECT_FALSE(r.cut) << c.what;
+        EXPECT_LE(line.now, c.doneBy) << c.what;
+    }
 }
 
 TEST(DlListing, AListingIsReadToItsEndHoweverLongLateOrSlow)
@@ -481,6 +569,182 @@ TEST(DlConfirm, EachWayAConfirmationEnds)
         EXPECT_EQ(r.anyList(), c.end == E::Listed || c.end == E::NotListed);
     }
     SetListingTimesForTests({});
+}
+
+namespace {
+
+// A printer behind a port on a clock of the test's own (the port's NowMs and PauseMs, which
+// the reads of whole answers go by). Each question is answered by the next of `answers` (the
+// last again once they run out): its pieces, each `afterMs` after the one before it (the
+// first after the question), sent in order after whatever the printer is still sending. A
+// printer that never goes quiet (`chatterMs`) sends a byte that often from the start. A read
+// hands out what has arrived; with nothing there it waits up to 30 ms for a first byte.
+class PacedPrinterPort : public TDLPort {
+public:
+    struct Piece {
+        qint64 afterMs;
+        QByteArray bytes;
+    };
+    using Answer = std::vector<Piece>;
+    std::vector<Answer> answers;
+    qint64 now = 0;
+    int baud = 0;
+    int asked = 0;
+    std::vector<qint64> askedAt;
+    std::vector<std::pair<qint64, QByteArray>> line;  // what the printer sends, in order
+    size_t next = 0;
+
+    void Chatter(int everyMs, qint64 forMs)
+    {
+        for (qint64 t = everyMs; t <= forMs; t += everyMs)
+            line.push_back({t, "\x11"});
+    }
+    int Write(const QByteArray&) override
+    {
+        askedAt.push_back(now);
+        if (answers.empty())
+            return 0;
+        const Answer& a = answers[std::min<size_t>(size_t(asked), answers.size() - 1)];
+        ++asked;
+        qint64 at = line.empty() ? now : std::max(now, line.back().first);
+        for (const Piece& p : a) {
+            at += p.afterMs;
+            line.push_back({at, p.bytes});
+        }
+        return 0;
+    }
+    int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+    int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
+    {
+        *count = 0;
+        if (next >= line.size() || line[next].first > now) {
+            const qint64 due = next < line.size() ? line[next].first : now + 30;
+            now = std::min(now + 30, std::max(now, due));
+            if (next >= line.size() || line[next].first > now)
+                return 0;
+        }
+        QByteArray out;
+        while (next < line.size() && line[next].first <= now && out.size() < qsizetype(length)) {
+            QByteArray& chunk = line[next].second;
+            const qsizetype take = std::min(chunk.size(), qsizetype(length) - out.size());
+            out += chunk.left(take);
+            chunk.remove(0, take);
+            if (chunk.isEmpty())
+                ++next;
+        }
+        memcpy(buffer, out.constData(), size_t(out.size()));
+        *count = uint32_t(out.size());
+        return 0;
+    }
+    QString GetVal(const QByteArray&) override { return {}; }
+    QString SendTextRead(const QString&, uint32_t) override { return {}; }
+    void Discard() override
+    {
+        while (next < line.size() && line[next].first <= now)
+            ++next;
+    }
+    int LineBaud() const override { return baud; }
+    qint64 NowMs() const override { return now; }
+    void PauseMs(uint32_t ms) override { now += ms; }
+    void ClosePort(Close) override {}
+};
+
+// An answer in two parts, `pauseMs` apart, the first 10 ms after the question.
+PacedPrinterPort::Answer Paused(const QByteArray& bytes, qsizetype head, qint64 pauseMs)
+{
+    return {{10, bytes.left(head)}, {pauseMs, bytes.mid(head)}};
+}
+
+} // namespace
+
+// The confirmation reads each answer to its own end through pauses; one that stops short of
+// it (a pause longer than the first-byte wait) is no list, its rest is dropped before the next
+// question, and a stop there asks nothing more; a printer that does not stop sending gives no
+// list after one question. On the port's clock, with the real times.
+TEST(DlConfirm, AnAnswerIsReadThroughPausesAndOneThatStopsShortDecidesNothing)
+{
+    using E = TConfirmEnd;
+    const qsizetype head = 30;  // "\r\n- DIR E:*.GRF\r\n*E:OLD.GRF 6" and a byte
+    struct Case {
+        const char* what;
+        std::vector<PacedPrinterPort::Answer> answers;
+        qint64 stopFromMs;  // >= 0: the stop says so from then on
+        uint32_t limitMs;   // the reads' limit, cut for an endless answer (0: as it is)
+        E end;
+        int questions;
+    };
+    PacedPrinterPort::Answer endless;
+    for (int i = 0; i < 400; ++i)
+        endless.push_back({10, "x"});
+    const Case cases[] = {
+        {"a pause of 400 ms in every answer, the file listed", {Paused(kNew, head, 400)}, -1, 0, E::Listed, 1},
+        {"a pause of 1.9 s in every answer, the file listed", {Paused(kNew, head, 1900)}, -1, 0, E::Listed, 1},
+        {"a pause of 400 ms in every answer, the file never listed", {Paused(kOld, head, 400)}, -1, 0, E::NotListed, 5},
+        // the first answer is over only at 2.1 s: no list; its rest is dropped, then the
+        // second answer, asked once the time is over, names the file (its tail taken for the
+        // second answer would lack it: "not listed")
+        {"an answer stopped short by 2.1 s of quiet, then one naming it", {Paused(kOld, head, 2100), {{10, kNew}}}, -1,
+         0, E::Listed, 2},
+        {"every answer stopped short", {Paused(kOld, head, 2100)}, -1, 0, E::NoList, 2},
+        {"a stop while the rest is dropped asks nothing more", {Paused(kOld, head, 2100), {{10, kNew}}}, 2100, 0,
+         E::Cancelled, 1},
+        {"an answer that never ends: no list after one question", {endless}, -1, 1000, E::NoList, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetListingTimesForTests({0, 0, 0, c.limitMs});
+        PacedPrinterPort port;
+        port.answers = c.answers;
+        TConfirmPlan plan;
+        plan.listings = {ZplListing()};
+        plan.lookMs = 2000;
+        TConfirmLine line;
+        line.nowMs = [&] { return port.now; };
+        line.pause = [&](uint32_t ms) { port.now += ms; };
+        line.stop = [&] { return c.stopFromMs >= 0 && port.now >= c.stopFromMs; };
+        const TConfirmResult r = ConfirmStored(port, plan, line, 0);
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(port.asked, c.questions);
+        if (c.limitMs > 0)
+            EXPECT_LE(port.now, qint64(c.limitMs) + 100) << "within one read of its limit";
+    }
+    SetListingTimesForTests({});
+}
+
+// A printer that never goes quiet (a status byte every 50 ms from the moment the line opens)
+// holds a download only a few seconds: the drain before it gives up after 3 s, plus the line
+// time of what it dropped on a serial line. An earlier answer that ends is read to its end.
+TEST(DlConfirm, TheDrainBeforeADownloadGivesUpOnAPrinterThatNeverGoesQuiet)
+{
+    struct Case {
+        const char* what;
+        int baud, everyMs;
+        qint64 from, to;  // when the drain gives up
+    } cases[] = {
+        {"network, a byte every 50 ms", 0, 50, 3000, 3030},
+        {"network, a byte every 200 ms", 0, 200, 3000, 3030},
+        // a byte every 5 ms at 9600 baud: 3 s and the line time of some 760 bytes
+        {"9600 baud, a byte every 5 ms", 9600, 5, 3700, 3900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PacedPrinterPort port;
+        port.baud = c.baud;
+        port.Chatter(c.everyMs, 60000);
+        const TListingReply r = DrainUntilQuiet(port);
+        EXPECT_TRUE(r.cut);
+        EXPECT_GE(port.now, c.from);
+        EXPECT_LE(port.now, c.to);
+    }
+    // an earlier answer that ends after 5 s at 9600 baud is dropped whole, then the line is quiet
+    PacedPrinterPort port;
+    port.baud = 9600;
+    for (int i = 0; i < 4800; ++i)
+        port.line.push_back({i + 1, "y"});  // a byte a ms: the line's own pace and more
+    const TListingReply r = DrainUntilQuiet(port);
+    EXPECT_FALSE(r.cut);
+    EXPECT_EQ(r.bytes.size(), 4800);
+    EXPECT_LE(port.now, 4800 + 284 + 30);
 }
 
 namespace {

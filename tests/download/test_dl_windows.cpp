@@ -1461,9 +1461,16 @@ TEST_F(DlWin, DirectDownloadsAreDoneOnlyWhenThePrinterListsThem)
                         EXPECT_TRUE(boxes.texts() == QStringList{T("FormGDL_ErrIO")}
                                     || boxes.texts() == QStringList{T("_Err_DownloadNoList").replace("{0}", p.stored)})
                             << boxes.texts().join("|").toStdString();
-                    } else {
-                        // the line broke
+                    } else if (serial) {
+                        // the line broke part way: a write failed
                         EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
+                    } else {
+                        // the printer's end of the network took every byte before the
+                        // connection ended (a write that already failed says so): the file
+                        // went out, and whether it was stored is not known
+                        EXPECT_TRUE(boxes.texts() == QStringList{T("FormGDL_ErrIO")}
+                                    || boxes.texts() == QStringList{T("_Err_DownloadLineLost").replace("{0}", p.stored)})
+                            << boxes.texts().join("|").toStdString();
                     }
                     EXPECT_FALSE(f.IsRunning());
                     EXPECT_FALSE(f.IsDirectBusy());

@@ -516,6 +516,7 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
     const QString notListed = ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}", "\r\nBIG.BAS (" + big + ")");
     const QString writeFailed = T("_Err_WriteData");
     const QString noList = ReplaceFirst(T("FormDownloadFile_TSPL_NoList"), "{0}", "\r\nBIG.BAS (" + big + ")");
+    const QString lineLost = ReplaceFirst(T("FormDownloadFile_TSPL_LineLost"), "{0}", "\r\nBIG.BAS (" + big + ")");
     ASSERT_FALSE(T("FormDownloadFile_TSPL_NotListed").isEmpty());
     ASSERT_FALSE(T("FormDownloadFile_TSPL_NoList").isEmpty());
     int com = 10;
@@ -544,8 +545,17 @@ TEST_F(StorageWin, ADownloadThePrinterDoesNotListFails)
             printer.setFaults({});
             ASSERT_EQ(boxes.calls().size(), 1u);
             const prt::MsgBoxCall box = boxes.calls()[0];
-            EXPECT_TRUE(box.text == notListed || box.text == noList || box.text == writeFailed)
-                << box.text.toStdString();
+            // a line that ended is "did not take the data" when a write failed; on the network
+            // the printer's end took every byte first: sent, not known whether stored
+            const bool ended = fault.faults.closeAfterBytes >= 0 || fault.faults.disconnectAfterBytes >= 0;
+            if (ended && serial)
+                EXPECT_EQ(box.text, writeFailed);
+            else if (ended)
+                EXPECT_TRUE(box.text == writeFailed || box.text == lineLost) << box.text.toStdString();
+            else  // a line no longer read may hold no more bytes: the write fails
+                EXPECT_TRUE(box.text == notListed || box.text == noList
+                            || (fault.faults.stopReadingAfterBytes >= 0 && box.text == writeFailed))
+                    << box.text.toStdString();
             EXPECT_EQ(prt::MsgBoxIconOf(box.flags), prt::MsgBoxIcon::Error);
             if (fault.faults.storesNothing) {
                 EXPECT_EQ(box.text, notListed) << "every byte went out";

@@ -614,7 +614,9 @@ TEST_F(FontWin, TestPrintFollowsTheProtocolAndRefusesFieldStoppers)
 // A direct font download is done when the printer lists the font: a printer that goes
 // silent or stops reading part-way gets the box that no list came after the font was sent
 // (or, a serial line full, the transfer-failure box), one that closes or resets the
-// connection the transfer-failure box, one that takes the whole font and stores nothing
+// connection the transfer-failure box (on the network, where the printer's end took every
+// byte first, the box that the line ended after the font was sent), one that takes the whole
+// font and stores nothing
 // (while listing other fonts) the box that its list does not show the font, in each
 // printer language, over the network and over a serial line.
 TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
@@ -661,8 +663,12 @@ TEST_F(FontWin, ADirectFontThePrinterDoesNotListFails)
                     EXPECT_EQ(boxes.texts(), QStringList{noList});
                 else if (stillTakes)  // a serial line no longer read holds what it can
                     EXPECT_TRUE(boxes.texts() == QStringList{noList} || boxes.texts() == QStringList{T("FormGDL_ErrIO")});
-                else
+                else if (serial)  // the line broke part way: a write failed
                     EXPECT_EQ(boxes.texts(), QStringList{T("FormGDL_ErrIO")});
+                else  // the printer's end of the network took every byte before the end (or a write failed)
+                    EXPECT_TRUE(boxes.texts() == QStringList{T("FormGDL_ErrIO")}
+                                || boxes.texts() == QStringList{ReplaceFirst(T("_Err_DownloadLineLost"), "{0}", l.listed)})
+                        << boxes.texts().join("|").toStdString();
                 const QByteArray shown = boxes.texts().join("|").toUtf8();
                 std::printf("[ font direct ] %s, %s, %s: %s\n", serial ? "serial" : "network", l.ppl, fault.what,
                             shown.constData());

@@ -309,6 +309,31 @@ void SimPrinter::answerListing()
         replyPaceMs_ = std::max(replyPaceMs_, listingShape_.byteMs);
     if (listingShape_.endless)
         endlessMs_ = std::max(1, listingShape_.byteMs);
+    if (listingShape_.pauseAtByte >= 0 && listingShape_.pauseMs > 0)
+        replyPause_ = {listingShape_.pauseAtByte, listingShape_.pauseMs};
+}
+
+SimPrinter::ReplyPause SimPrinter::takeReplyPause()
+{
+    std::lock_guard lock(mutex_);
+    const ReplyPause p = replyPause_;
+    replyPause_ = {};
+    return p;
+}
+
+void SimPrinter::storedDownload()
+{
+    std::lock_guard lock(mutex_);
+    if (faults_.endsLinkAfterStore)
+        endLink_ = true;
+}
+
+bool SimPrinter::takeEndLink()
+{
+    std::lock_guard lock(mutex_);
+    const bool end = endLink_;
+    endLink_ = false;
+    return end;
 }
 
 int SimPrinter::takeEndlessReply()

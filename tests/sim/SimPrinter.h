@@ -45,6 +45,14 @@ struct SimFaults {
     // Downloads are taken whole and answered as usual, but nothing is added to (or replaced
     // in) the stored lists: TSPL storage, direct printer-language and packet downloads.
     bool storesNothing = false;
+    // A printer that ends the connection once it has stored a download (it restarts its link
+    // after storing; on a serial line: the line hangs up, an adapter pulled after the last
+    // byte). The download itself is stored as usual.
+    bool endsLinkAfterStore = false;
+    // A printer that never goes quiet: from the moment a connection opens (a serial line:
+    // while it is open) it sends `chatterByte` every chatterMs ms between its answers.
+    int chatterMs = 0;
+    char chatterByte = 0x11;
 };
 
 // How the printer answers its stored-file listings ("~!F", the ZPL and DPL directories,
@@ -58,6 +66,10 @@ struct SimListingShape {
     // ms (at least 1) for ever, with no line end, until the host closes the connection (on a
     // serial line: until nobody has the line open) or the transport stops.
     bool endless = false;
+    // A pause inside the answer: its first pauseAtByte bytes, then, pauseMs later, the rest
+    // (a network segment sent again, a printer walking its flash).
+    int pauseAtByte = -1;
+    int pauseMs = 0;
 };
 
 // The printer lost part-way through a transfer, as the fault tables drive it: silent, no
@@ -127,6 +139,17 @@ public:
     // Transports, after each feed(): > 0 when the answer of the command being handled is an
     // endless one (SimListingShape::endless), its ms a byte; 0 otherwise.
     int takeEndlessReply();
+    // Transports, after each feed(): where the answer of the command being handled pauses
+    // (SimListingShape::pauseAtByte, pauseMs); at < 0 when it does not.
+    struct ReplyPause {
+        int at = -1, ms = 0;
+    };
+    ReplyPause takeReplyPause();
+    // Handlers that store a download call this: the printer ends the connection afterwards
+    // when SimFaults::endsLinkAfterStore says so. Transports, after each feed(): true when the
+    // connection is to end now (network: dropped; serial: the line hangs up).
+    void storedDownload();
+    bool takeEndLink();
     // Handlers: the printer restarts its network link once the reply of the command being
     // handled is out: the network transport drops the connection and refuses new ones for
     // `ms` (0: drops only), then listens again. Taken by the transport after each feed();
@@ -177,6 +200,8 @@ private:
     int replyDelayMs_ = 0;
     int replyPaceMs_ = 0;
     int endlessMs_ = 0;
+    ReplyPause replyPause_;
+    bool endLink_ = false;
     SimListingShape listingShape_;
     int linkRestartMs_ = -1;
     QByteArray quietReply_;

@@ -222,6 +222,7 @@ private:
             return;  // taken, and forgotten
         Remove(s, type, name);
         s.files.push_back({type, name, data, s.directStoreDelayMs > 0 ? NowMs() + s.directStoreDelayMs : 0});
+        printer.storedDownload();
     }
     // A ZPL name on its drive: E: unless it was stored with one of its own ("R:LOGO.GRF").
     static QByteArray OnDrive(const QByteArray& name) { return name.contains(':') ? name : "E:" + name; }
@@ -232,6 +233,7 @@ private:
             return;
         Remove(s, "labels", "E_" + name);
         s.files.push_back({"labels", "E_" + name, data});
+        printer.storedDownload();
         QByteArrayList labels;
         for (const SimStoredFile& f : s.files)
             if (f.type == "labels")

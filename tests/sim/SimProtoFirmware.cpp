@@ -216,6 +216,7 @@ private:
             files.erase(std::remove_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; }),
                         files.end());
             files.emplace_back(name, data);
+            printer.storedDownload();
             if (s.storeDelayMs > 0)
                 s.listedFromMs[name] = NowMs() + s.storeDelayMs;
             else

@@ -93,6 +93,7 @@ void SimPty::run()
     int faultsGen = printer_.faultsGeneration();
     Clock::time_point lineFree = Clock::now(); // a paced line is busy until then
     Clock::time_point lastInput = Clock::now();
+    Clock::time_point nextChatter = Clock::now();
     char buf[65536];
     while (!stopping_) {
         if (held_) {
@@ -104,10 +105,17 @@ void SimPty::run()
         const QByteArray unsolicited = printer_.takeUnsolicited();
         if (!unsolicited.isEmpty() && !sendPaced(unsolicited))
             return;
+        const SimFaults cf = printer_.faults();
         pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int r = ::poll(p, 2, 10);
+        const int r = ::poll(p, 2, cf.chatterMs > 0 ? 1 : 10);
         if (r < 0 && errno == EINTR)
             continue;
+        if (cf.chatterMs > 0 && Clock::now() >= nextChatter && !(r > 0 && (p[0].revents & POLLHUP))) {
+            // a printer that never goes quiet: its status byte while the line is open
+            nextChatter = Clock::now() + std::chrono::milliseconds(cf.chatterMs);
+            if (!sendPaced(QByteArray(1, cf.chatterByte)))
+                return;
+        }
         if (r == 0) {
             // An idle line: what the printer says after a quiet time goes out now.
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput);
@@ -195,23 +203,43 @@ void SimPty::run()
         // a reply a handler asked to go out late, or slowly
         const int late = printer_.takeReplyDelay();
         const int byteMs = printer_.takeReplyPace();
+        const SimPrinter::ReplyPause pause = printer_.takeReplyPause();
         if (const int endlessMs = printer_.takeEndlessReply(); endlessMs > 0) {
             // a printer that never goes quiet: until nobody has the line open
             if (!SendEndless(master_, wake_[0], endlessMs, false, true))
                 return;
             continue;
         }
+        if (printer_.takeEndLink()) {
+            // it stored the download and the line hangs up (an adapter pulled)
+            if (!shaped.isEmpty())
+                sendPaced(shaped);
+            ::close(master_);
+            master_ = -1;
+            return;
+        }
         if (late > 0 && !shaped.isEmpty() && WaitWake(wake_[0], late))
             return;
         if (pace > 0 && byteMs <= 0 && !shaped.isEmpty()) {
-            // the reply goes out as the line carries it, piece by piece
+            // the reply goes out as the line carries it, piece by piece (and pauses part way
+            // where the printer does)
             if (f.replyDelayMs > 0 && WaitWake(wake_[0], f.replyDelayMs))
                 return;
+            if (pause.at > 0 && pause.at < shaped.size()) {
+                if (!sendPaced(shaped.left(pause.at)) || WaitWake(wake_[0], pause.ms) || !sendPaced(shaped.mid(pause.at)))
+                    return;
+                continue;
+            }
             if (!sendPaced(shaped))
                 return;
             continue;
         }
-        SendReply(master_, wake_[0], f, shaped, false, byteMs);
+        SimFaults shape = f;
+        if (pause.at > 0) {
+            shape.splitReplyAt = pause.at;
+            shape.splitDelayMs = pause.ms;
+        }
+        SendReply(master_, wake_[0], shape, shaped, false, byteMs);
     }
 }
 

@@ -185,13 +185,23 @@ long long SimTcpServer::serve(int fd)
     int faultsGen = printer_.faultsGeneration();
     char buf[65536];
     auto lastInput = std::chrono::steady_clock::now();
+    auto nextChatter = std::chrono::steady_clock::now();
     while (!stopping_) {
         // Bytes the printer sends on its own go out as soon as they are queued.
         const QByteArray unsolicited = printer_.takeUnsolicited();
         if (!unsolicited.isEmpty() && !WriteAllFd(fd, unsolicited.constData(), unsolicited.size(), true))
             return inCount;
+        // A printer that never goes quiet: its status byte, from the moment the connection opened.
+        if (const SimFaults cf = printer_.faults(); cf.chatterMs > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextChatter) {
+                if (!WriteAllFd(fd, &cf.chatterByte, 1, true))
+                    return inCount;
+                nextChatter = now + std::chrono::milliseconds(cf.chatterMs);
+            }
+        }
         pollfd p[3] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}, {dropWake_[0], POLLIN, 0}};
-        const int r = ::poll(p, 3, 10);
+        const int r = ::poll(p, 3, printer_.faults().chatterMs > 0 ? 1 : 10);
         if (r < 0 && errno == EINTR)
             continue;
         if (r == 0) {
@@ -248,9 +258,15 @@ long long SimTcpServer::serve(int fd)
         // A reply the printer gives late (a handler asked for it).
         const int late = printer_.takeReplyDelay();
         const int pace = printer_.takeReplyPace();
+        const SimPrinter::ReplyPause pause = printer_.takeReplyPause();
         if (const int endlessMs = printer_.takeEndlessReply(); endlessMs > 0) {
             // a printer that never goes quiet: until the host closes the connection
             SendEndless(fd, wake_[0], endlessMs, true, false);
+            return inCount;
+        }
+        if (printer_.takeEndLink()) {
+            // it stored the download and ends the connection (what it answered goes first)
+            SendReply(fd, wake_[0], f, ShapeReply(f, reply), true, pace);
             return inCount;
         }
         if (late > 0 && !reply.isEmpty() && WaitWake(wake_[0], late))
@@ -261,7 +277,13 @@ long long SimTcpServer::serve(int fd)
         // of no time only drops the connection: the next connect is taken.
         if (linkRestartMs_ > 0)
             ::shutdown(listenFd_, SHUT_RDWR);
-        if (!SendReply(fd, wake_[0], f, ShapeReply(f, reply), true, pace) || linkRestartMs_ >= 0)
+        SimFaults shape = f;
+        if (pause.at > 0) {
+            // the answer pauses part way
+            shape.splitReplyAt = pause.at;
+            shape.splitDelayMs = pause.ms;
+        }
+        if (!SendReply(fd, wake_[0], shape, ShapeReply(f, reply), true, pace) || linkRestartMs_ >= 0)
             return inCount;
     }
     return inCount;
