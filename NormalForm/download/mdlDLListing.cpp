@@ -12,7 +12,7 @@
 namespace prt::dl {
 
 namespace {
-std::atomic<uint32_t> g_testFirstByteMs{0}, g_testGapMs{0}, g_testLookMs{0}, g_testLimitMs{0};
+std::atomic<uint32_t> g_testFirstByteMs{0}, g_testGapMs{0}, g_testLookMs{0}, g_testLimitMs{0}, g_testMostBytes{0};
 
 uint32_t Capped(uint32_t ms, const std::atomic<uint32_t>& cap)
 {
@@ -27,6 +27,7 @@ void SetListingTimesForTests(const TListingTimesForTests& times)
     g_testGapMs = times.gapMs;
     g_testLookMs = times.lookMs;
     g_testLimitMs = times.limitMs;
+    g_testMostBytes = times.mostBytes;
 }
 
 uint32_t LineTimeMs(qint64 bytes, int baud)
@@ -44,6 +45,7 @@ TListingRead ListingReadFor(TListingEnd end, int baud, uint32_t firstByteMs, uin
     r.eol = eol;
     r.firstByteMs = std::max(firstByteMs, kListingFirstByteMs) + LineTimeMs(32, baud);
     r.gapMs = kListingGapMs + LineTimeMs(32, baud);
+    r.maxBytes = Capped(kListingMostBytes, g_testMostBytes);
     r.limitMs = Capped(r.firstByteMs + 30000, g_testLimitMs) + LineTimeMs(r.maxBytes, baud);
     r.firstByteMs = Capped(r.firstByteMs, g_testFirstByteMs);
     r.gapMs = Capped(r.gapMs, g_testGapMs);

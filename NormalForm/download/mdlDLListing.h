@@ -146,6 +146,7 @@ bool LookUntilListed(const std::function<bool()>& look, qint64 sinceMs, uint32_t
 // kDrainMostMs likewise.
 struct TListingTimesForTests {
     uint32_t firstByteMs = 0, gapMs = 0, lookMs = 0, limitMs = 0;
+    uint32_t mostBytes = 0;  // the room of a read (0: kListingMostBytes), its line time too
 };
 void SetListingTimesForTests(const TListingTimesForTests& times);
 

@@ -53,6 +53,12 @@ using namespace prt::sim;
 namespace {
 
 enum class Win { File, Font, Storage };
+enum class Lang { Zpl, Tspl, Dpl };
+
+const char* LangName(Lang l)
+{
+    return l == Lang::Zpl ? "ZPL" : l == Lang::Tspl ? "TSPL" : "DPL";
+}
 
 const char* WinName(Win w)
 {
@@ -165,28 +171,39 @@ protected:
 
     // The window shown, its file chosen: the file window with a ZPL picture (or, tspl, a TSPL
     // picture), the font manager with a ZPL font, the storage window with one file.
-    Driven Open(Win w, bool tspl = false)
+    Driven Open(Win w, bool tspl = false) { return OpenIn(w, tspl ? Lang::Tspl : Lang::Zpl); }
+    // The same in a printer language: a picture or a font in ZPL, TSPL or DPL (font id 51).
+    Driven OpenIn(Win w, Lang lang)
     {
         Driven d;
         switch (w) {
         case Win::File:
-            Select(tspl ? GetModelName_V64() : GetModelName_GS_PR540D(), tspl ? "tsc" : "zpl", tspl ? 1 : 4);
+            if (lang == Lang::Dpl) {
+                Select(GetModelName_D45(), "dpl", 1);
+                d = FileWindow(0, prt::test::WriteDiagonalPicture(prog.Root() + "late.png", 16, 8), "\x02WG", "late");
+                break;
+            }
+            Select(lang == Lang::Tspl ? GetModelName_V64() : GetModelName_GS_PR540D(),
+                   lang == Lang::Tspl ? "tsc" : "zpl", lang == Lang::Tspl ? 1 : 4);
             d = FileWindow(0, prt::test::WriteDiagonalPicture(prog.Root() + "late.png", 16, 8),
-                           tspl ? "~!F\r\n" : "^HWE:*.GRF", tspl ? "late.BMP" : "late.GRF");
+                           lang == Lang::Tspl ? "~!F\r\n" : "^HWE:*.GRF", lang == Lang::Tspl ? "late.BMP" : "late.GRF");
             break;
         case Win::Font: {
-            Select(GetModelName_V64(), "zpl", 4);
+            const bool dpl = lang == Lang::Dpl;
+            Select(dpl ? GetModelName_D45() : GetModelName_V64(), dpl ? "dpl" : "zpl", dpl ? 1 : 4);
             auto f = std::make_unique<TfrmDLF>();
             TfrmDLF* p = f.get();
             f->show();
             QCoreApplication::processEvents();
+            if (dpl)
+                f->txtId->setText(QStringLiteral("51"));
             nextFile = File("late.TTF", QByteArray(256, 'f'));
             f->Button2Click();
             d.download = [p] { p->btnDLFontClick(); };
             d.cancel = [p] { p->btnDLFontClick(); };
             d.busy = [p] { return p->Sender().IsBusy(); };
-            d.question = "^HWE:*.TTF";
-            d.shown = "late.TTF";
+            d.question = dpl ? "\x02WF" : "^HWE:*.TTF";
+            d.shown = dpl ? "51late.ttf" : "late.TTF";
             d.rows = [p] { return Names(p->lvFonts); };
             d.window = std::move(f);
             break;
@@ -242,8 +259,22 @@ protected:
         return printer.received().count(d.question) - asked;
     }
     // Files of the window's kind stored before the download, listed ahead of it.
-    void StoreAhead(Win w, int n, bool tspl = false)
+    void StoreAhead(Win w, int n, bool tspl = false) { StoreAheadIn(w, n, tspl ? Lang::Tspl : Lang::Zpl); }
+    void StoreAheadIn(Win w, int n, Lang lang)
     {
+        const bool tspl = lang == Lang::Tspl;
+        if (lang == Lang::Dpl && w != Win::Storage) {
+            SimEditDownload(printer, [=](SimDownloadState& s) {
+                s.files.clear();
+                for (int i = 0; i < n; ++i) {
+                    if (w == Win::Font)  // an id of 52 and a name without digits
+                        s.files.push_back({"dplfont", "52F" + QByteArray(1, char('A' + i % 26)) + QByteArray(1, char('A' + i / 26 % 26)), "o"});
+                    else
+                        s.files.push_back({"dpl", AheadName("STORED_LOGO_%04d", i), "x"});
+                }
+            });
+            return;
+        }
         if (w == Win::Storage) {
             SimEditFirmware(printer, [n](SimFirmwareState& s) {
                 s.tsplFlash.clear();
@@ -271,6 +302,11 @@ protected:
         SimEditFirmware(printer, [ms](SimFirmwareState& s) { s.storeDelayMs = ms; });
     }
 
+    // A COM number for the next line of a test (COM1-96 exist): the lines of the newer tests
+    // take turns among 74-96.
+    int NextCom() { return 74 + comTurn_++ % 23; }
+
+    int comTurn_ = 0;
     mainwin::TempProgram prog;
     SimPrinter printer;
     std::unique_ptr<SimTcpServer> server;
@@ -574,4 +610,337 @@ TEST_F(DlConfirm, ATemplateSentInTsplIsDoneWhenOnlyTheKeyValueListingNamesIt)
     const std::vector<SimStoredFile> stored = SimStoredFiles(printer);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored.back().type, "labels") << "not where \"~!F\" lists it";
+}
+
+// ---- a pause inside a listing ends nothing ---------------------------------------------------------
+
+namespace {
+
+struct PauseCase {
+    Win win;
+    Lang lang;
+    bool serial;
+    int pauseMs;
+    bool stored;  // the printer stores the file (else it takes it and lists its others only)
+    bool slow;    // only with PRT_SLOW_MATRIX=1
+};
+
+} // namespace
+
+// The printer sends the head of its listing, then, after a pause, the rest (a network segment
+// sent again, a printer walking its flash): the listing is read to its own end, so a stored file
+// is confirmed and one not stored is "not listed", with the windows' own waits. Pauses of 300,
+// 400, 1000 and 1900 ms inside ZPL and DPL listings in the file window and the font manager, on
+// the network and at 9600 baud, and inside the storage list; each pause, line and verdict in each
+// window and language here, every combination with PRT_SLOW_MATRIX=1.
+TEST_F(DlConfirm, APauseInsideTheListingEndsNothing)
+{
+    const bool slowMatrix = qEnvironmentVariableIntValue("PRT_SLOW_MATRIX") == 1;
+    const int pauses[] = {300, 400, 1000, 1900};
+    std::vector<PauseCase> cases;
+    int k = 0;
+    for (const Win w : {Win::File, Win::Font})
+        for (const Lang l : {Lang::Zpl, Lang::Dpl}) {
+            int i = 0;
+            for (const bool serial : {false, true})
+                for (const bool stored : {true, false})
+                    cases.push_back({w, l, serial, pauses[(k + i++) % 4], stored, false});
+            ++k;
+        }
+    cases.push_back({Win::Storage, Lang::Tspl, false, 1000, true, false});
+    cases.push_back({Win::Storage, Lang::Tspl, true, 1900, false, false});
+    for (const Win w : {Win::File, Win::Font, Win::Storage})
+        for (const Lang l : {Lang::Zpl, Lang::Dpl})
+            for (const bool serial : {false, true})
+                for (const int pause : pauses)
+                    for (const bool stored : {true, false}) {
+                        const Lang lang = w == Win::Storage ? Lang::Tspl : l;
+                        if (w == Win::Storage && l == Lang::Dpl)
+                            continue;
+                        const bool inCi = std::any_of(cases.begin(), cases.end(), [&](const PauseCase& c) {
+                            return c.win == w && c.lang == lang && c.serial == serial && c.pauseMs == pause
+                                   && c.stored == stored;
+                        });
+                        if (!inCi)
+                            cases.push_back({w, lang, serial, pause, stored, true});
+                    }
+    for (const PauseCase& c : cases) {
+        if (c.slow && !slowMatrix)
+            continue;
+        const std::string what = std::string(WinName(c.win)) + ", " + LangName(c.lang) + ", "
+                                 + (c.serial ? "9600 baud" : "network") + ", a pause of " + std::to_string(c.pauseMs)
+                                 + " ms, " + (c.stored ? "stored" : "not stored");
+        SCOPED_TRACE(what);
+        std::unique_ptr<SimTestLine> line = Line(c.serial, NextCom());
+        ASSERT_TRUE(line->ok());
+        StoreAheadIn(c.win, 3, c.lang);
+        Driven d = OpenIn(c.win, c.lang);
+        SimListingShape shape;
+        shape.pauseAtByte = 30;  // inside the names ahead
+        shape.pauseMs = c.pauseMs;
+        printer.setListingShape(shape);
+        SimFaults f;
+        f.storesNothing = !c.stored;
+        printer.setFaults(f);
+        QElapsedTimer t;
+        t.start();
+        DownloadToTheEnd(d, 60000);
+        printer.setListingShape({});
+        printer.setFaults({});
+        std::printf("[ paused listing ] %s: %s (%.1f s)\n", what.c_str(), qPrintable(boxes.texts().join("|")),
+                    double(t.elapsed()) / 1000);
+        if (c.stored)
+            EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        else if (c.win == Win::Storage)
+            EXPECT_EQ(boxes.texts(), QStringList{ReplaceFirst(T("FormDownloadFile_TSPL_NotListed"), "{0}",
+                                                              "\r\nLATE.BAS (" + prog.Root() + "late.cmd)")});
+        else
+            EXPECT_EQ(boxes.texts(), QStringList{T("_Err_DownloadNotListed").replace("{0}", d.shown)});
+        d.window.reset();
+        EndLine(line);
+    }
+}
+
+// ---- printers that never go quiet -----------------------------------------------------------------
+
+// A printer that sends a status byte every 50 ms from the moment the line opens: the drain
+// before the download gives up after 3 s (and the line time of what it dropped), the picture
+// goes out, and its ZPL listing, which ends at its own end, confirms it. A TSPL listing ends
+// only when the line is quiet: its read goes to its limit (cut here to 1.5 s) and the verdict,
+// no list, comes after that one question.
+TEST_F(DlConfirm, APrinterThatNeverGoesQuietHoldsADownloadOnlyAFewSeconds)
+{
+    struct Case {
+        Lang lang;
+        bool serial;
+        uint32_t limitMs;
+    } cases[] = {{Lang::Zpl, false, 0}, {Lang::Zpl, true, 0}, {Lang::Tspl, false, 1500}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(LangName(c.lang)) + ", " + (c.serial ? "9600 baud" : "network");
+        SCOPED_TRACE(what);
+        prt::dl::SetListingTimesForTests({0, 0, 0, c.limitMs});
+        std::unique_ptr<SimTestLine> line = Line(c.serial, NextCom());
+        ASSERT_TRUE(line->ok());
+        StoreAheadIn(Win::File, 2, c.lang);
+        Driven d = OpenIn(Win::File, c.lang);
+        const qsizetype asked = printer.received().count(d.question);
+        const qsizetype before = printer.received().size();
+        const QByteArray command = c.lang == Lang::Tspl ? "DOWNLOAD E,\"late.BMP\"" : "~DGE:late.GRF";
+        SimFaults f;
+        f.chatterMs = 50;
+        printer.setFaults(f);
+        boxes.clear();
+        QElapsedTimer t;
+        t.start();
+        d.download();
+        ASSERT_TRUE(RunUntil([&] { return printer.received().indexOf(command, before) >= 0; }, 20000));
+        const qint64 sentAfter = t.elapsed();
+        EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, 30000));
+        RunFor(50);
+        printer.setFaults({});
+        prt::dl::SetListingTimesForTests({});
+        std::printf("[ never quiet ] %s: the download went out after %.1f s; %s after %.1f s\n", what.c_str(),
+                    double(sentAfter) / 1000, qPrintable(boxes.texts().join("|")), double(t.elapsed()) / 1000);
+        const qint64 drainMs = c.limitMs > 0 ? c.limitMs : 3000;
+        EXPECT_GE(sentAfter, drainMs - 100) << "it waited for the line to go quiet";
+        EXPECT_LT(sentAfter, drainMs + 1500) << "and gave up: 3 s, the line time of what it dropped, a loaded machine";
+        if (c.lang == Lang::Tspl) {
+            EXPECT_EQ(boxes.texts(), QStringList{T("_Err_DownloadNoList").replace("{0}", d.shown)});
+            EXPECT_EQ(printer.received().count(d.question) - asked, 1) << "one question, read to its limit";
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+        }
+        d.window.reset();
+        EndLine(line);
+    }
+}
+
+// A listing that never ends, no Cancel: each window gives its verdict (no list: the printer
+// did not stop sending) after one question read to its limit (cut here to 1.5 s and 2,000
+// bytes, some 2 s at 9600 baud), not after a drain of its rest and a second question.
+TEST_F(DlConfirm, AListingThatNeverEndsIsNoListAfterOneRead)
+{
+    for (const Win w : {Win::File, Win::Font, Win::Storage})
+        for (const bool serial : {false, true}) {
+            const std::string what = std::string(WinName(w)) + ", " + (serial ? "9600 baud" : "network");
+            SCOPED_TRACE(what);
+            prt::dl::SetListingTimesForTests({0, 0, 0, 1500, 2000});
+            std::unique_ptr<SimTestLine> line = Line(serial, NextCom());
+            ASSERT_TRUE(line->ok());
+            StoreAhead(w, 0);
+            Driven d = Open(w);
+            const qsizetype asked = printer.received().count(d.question);
+            SimListingShape shape;
+            shape.byteMs = serial ? 1 : 20;
+            shape.endless = true;
+            printer.setListingShape(shape);
+            QElapsedTimer t;
+            t.start();
+            DownloadToTheEnd(d, 60000);
+            printer.setListingShape({});
+            prt::dl::SetListingTimesForTests({});
+            std::printf("[ endless listing ] %s: %s after %.1f s\n", what.c_str(), qPrintable(boxes.texts().join("|")),
+                        double(t.elapsed()) / 1000);
+            EXPECT_EQ(printer.received().count(d.question) - asked, 1) << "one question";
+            if (w == Win::Storage)
+                EXPECT_EQ(boxes.texts(), QStringList{ReplaceFirst(T("FormDownloadFile_TSPL_NoList"), "{0}",
+                                                                  "\r\nLATE.BAS (" + prog.Root() + "late.cmd)")});
+            else
+                EXPECT_EQ(boxes.texts(), QStringList{T("_Err_DownloadNoList").replace("{0}", d.shown)});
+            d.window.reset();
+            EndLine(line);
+        }
+}
+
+// ---- a line lost after the last byte ------------------------------------------------------------------
+
+// The printer stores the file, then ends the connection (it restarts its link; on a serial line
+// the adapter is pulled after the last byte): each window says the file was sent and the
+// connection ended before the printer's list came, so whether it was stored is not known, in
+// English and Chinese; not that the printer did not accept the data.
+TEST_F(DlConfirm, ALineLostAfterTheLastByteIsNotKnownNotRefused)
+{
+    for (const char* lang : {"1033", "2052"}) {
+        gLangId = QString::fromLatin1(lang);
+        PublishLanguageTexts(gLangFileName, gLangId);
+        for (const Win w : {Win::File, Win::Font, Win::Storage})
+            for (const bool serial : {false, true}) {
+                const std::string what = std::string(WinName(w)) + ", " + (serial ? "9600 baud" : "network") + ", " + lang;
+                SCOPED_TRACE(what);
+                std::unique_ptr<SimTestLine> line = Line(serial, NextCom());
+                ASSERT_TRUE(line->ok());
+                StoreAhead(w, 2);
+                Driven d = Open(w);
+                SimFaults f;
+                f.endsLinkAfterStore = true;
+                printer.setFaults(f);
+                DownloadToTheEnd(d, 60000);
+                printer.setFaults({});
+                std::printf("[ line lost after the last byte ] %s: %s\n", what.c_str(),
+                            qPrintable(boxes.texts().join("|")));
+                const QString lost = w == Win::Storage ? ReplaceFirst(T("FormDownloadFile_TSPL_LineLost"), "{0}",
+                                                                      "\r\nLATE.BAS (" + prog.Root() + "late.cmd)")
+                                                       : T("_Err_DownloadLineLost").replace("{0}", d.shown);
+                EXPECT_FALSE(T(w == Win::Storage ? "FormDownloadFile_TSPL_LineLost" : "_Err_DownloadLineLost").isEmpty());
+                EXPECT_EQ(boxes.texts(), QStringList{lost});
+                d.window.reset();
+                EndLine(line);
+            }
+    }
+    gLangId = QStringLiteral("1033");
+    PublishLanguageTexts(gLangFileName, gLangId);
+}
+
+// ---- a cancel or a close in each wait of the confirmation ------------------------------------------
+
+// A cancel during the file window's 2 s wait after the last byte of a template ends the sender
+// at once: no list is asked for, and the window says the file was sent and may be stored.
+TEST_F(DlConfirm, ACancelInTheWaitAfterTheLastByteEndsTheSenderAtOnce)
+{
+    std::unique_ptr<SimTestLine> line = Line(false, NextCom());
+    Select(GetModelName_V64(), "tsc", 1);
+    SimEditDownload(printer, [](SimDownloadState& s) { s.files.clear(); });
+    Driven d = FileWindow(1, File("form.prn", "SIZE 40 mm,30 mm\r\nCLS\r\nPRINT 1\r\n"), "~!F\r\n", "form.BAS");
+    const qsizetype asked = printer.received().count(d.question);
+    boxes.clear();
+    d.download();
+    ASSERT_TRUE(RunUntil([&] { return printer.received().endsWith("EOP\r\n"); }, 10000));
+    RunFor(200);  // inside the 2 s
+    ASSERT_TRUE(d.busy());
+    QElapsedTimer t;
+    t.start();
+    d.cancel();
+    EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, 5000));
+    const qint64 endedMs = t.elapsed();
+    RunFor(50);
+    std::printf("[ cancel in the wait ] the sender ended %lld ms after the cancel\n", static_cast<long long>(endedMs));
+    EXPECT_LT(endedMs, 500) << "the goal is 100 ms; the bound leaves room for a loaded machine";
+    EXPECT_EQ(printer.received().count(d.question), asked) << "no list asked for";
+    EXPECT_EQ(boxes.texts(), QStringList{T("_Info_DownloadSentUnconfirmed").replace("{0}", d.shown)});
+    d.window.reset();
+    EndLine(line);
+}
+
+// A cancel while the looks go on (the printer lists its other pictures only) asks nothing more:
+// no list, and no free space.
+TEST_F(DlConfirm, NothingIsAskedAfterACancelDuringTheLooks)
+{
+    std::unique_ptr<SimTestLine> line = Line(false, NextCom());
+    StoreAhead(Win::File, 2);
+    Driven d = Open(Win::File);
+    SimFaults f;
+    f.storesNothing = true;
+    printer.setFaults(f);
+    const qsizetype asked = printer.received().count(d.question);
+    boxes.clear();
+    d.download();
+    // the first list has come back (it lacks the picture) and the looks go on
+    ASSERT_TRUE(RunUntil([&] { return printer.received().count(d.question) > asked; }, 10000));
+    RunFor(150);
+    ASSERT_TRUE(d.busy());
+    const qsizetype at = printer.received().size();
+    d.cancel();
+    EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, 5000));
+    RunFor(300);
+    printer.setFaults({});
+    const QByteArray after = printer.received().mid(at);
+    EXPECT_FALSE(after.contains("capacity")) << after.toStdString();
+    EXPECT_FALSE(after.contains(d.question)) << after.toStdString();
+    EXPECT_EQ(boxes.texts(), QStringList{T("_Info_DownloadSentUnconfirmed").replace("{0}", d.shown)});
+    d.window.reset();
+    EndLine(line);
+}
+
+// The storage window closed while the drain before its first file runs (a printer that never
+// goes quiet) gives the window back at once and sends nothing; closed in the list's 300 ms wait
+// after the download, or in the pause between two looks at a list that lacks the file, it is
+// back at once too.
+TEST_F(DlConfirm, TheStorageWindowClosesAtOnceInEachWait)
+{
+    struct Case {
+        const char* what;
+        bool chatter;      // the drain before the first file
+        int afterListMs;   // else: this long after the list's question came in (-1: at once)
+    } cases[] = {
+        {"in the drain before the first file", true, 0},
+        {"in the list's 300 ms wait", false, -1},
+        {"in the pause between two looks", false, 330},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SimTestLine> line = Line(false, NextCom());
+        StoreAhead(Win::Storage, 2);
+        Driven d = Open(Win::Storage);
+        SimFaults f;
+        f.chatterMs = c.chatter ? 50 : 0;
+        f.storesNothing = !c.chatter;  // the list lacks the file: the looks go on
+        printer.setFaults(f);
+        const qsizetype asked = printer.received().count(d.question);
+        const qsizetype before = printer.received().size();
+        boxes.clear();
+        d.download();
+        if (c.chatter) {
+            RunFor(500);
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return printer.received().count(d.question) > asked; }, 10000));
+            if (c.afterListMs > 0)
+                RunFor(c.afterListMs);
+        }
+        ASSERT_TRUE(d.busy());
+        QElapsedTimer t;
+        t.start();
+        d.window->close();
+        const qint64 closeMs = t.elapsed();
+        EXPECT_FALSE(d.busy());
+        RunFor(300);
+        printer.setFaults({});
+        std::printf("[ storage window closed ] %s: the close returned in %lld ms\n", c.what,
+                    static_cast<long long>(closeMs));
+        EXPECT_LT(closeMs, 150) << "the goal is 100 ms";
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        if (c.chatter)
+            EXPECT_FALSE(printer.received().mid(before).contains("DOWNLOAD")) << "nothing sent";
+        d.window.reset();
+        EndLine(line);
+    }
 }

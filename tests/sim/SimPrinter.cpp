@@ -100,6 +100,10 @@ QByteArray SimPrinter::feed(const QByteArray& input)
         if (taken > 0) {
             took(replyBefore);
             pending_.remove(0, std::min<qsizetype>(taken, pending_.size()));
+            if (endLink_) {
+                pending_.clear();  // it ends the connection: what came after is never handled
+                break;
+            }
             continue;
         }
         if (needMore)

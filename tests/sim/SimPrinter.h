@@ -146,8 +146,9 @@ public:
     };
     ReplyPause takeReplyPause();
     // Handlers that store a download call this: the printer ends the connection afterwards
-    // when SimFaults::endsLinkAfterStore says so. Transports, after each feed(): true when the
-    // connection is to end now (network: dropped; serial: the line hangs up).
+    // when SimFaults::endsLinkAfterStore says so: input after the download is not handled.
+    // Transports, after each feed(): true when the connection is to end now (network:
+    // dropped; serial: the line hangs up).
     void storedDownload();
     bool takeEndLink();
     // Handlers: the printer restarts its network link once the reply of the command being

@@ -265,7 +265,7 @@ long long SimTcpServer::serve(int fd)
             return inCount;
         }
         if (printer_.takeEndLink()) {
-            // it stored the download and ends the connection (what it answered goes first)
+            // it stored the download and ends the connection (what it answered before goes first)
             SendReply(fd, wake_[0], f, ShapeReply(f, reply), true, pace);
             return inCount;
         }
