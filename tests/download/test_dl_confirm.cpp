@@ -515,14 +515,15 @@ TEST_F(DlConfirm, AListingAskedBeforeTheDownloadIsNotItsConfirmation)
     EndLine(line);
 }
 
-// A Get pressed just before Download at 9600 baud (100 pictures, some 3 s of list, of which
+// A Get pressed just before Download at 9600 baud (400 pictures, some 11 s of list, of which
 // the Get reads the head): the download waits for the rest of that list to end before it
-// sends anything, and a cancel meanwhile sends nothing and says the printer keeps nothing.
+// sends anything, and a cancel meanwhile ends that wait at once, sends nothing and says the
+// printer keeps nothing.
 TEST_F(DlConfirm, ACancelWhileAnEarlierListIsStillArrivingSendsNothing)
 {
     std::unique_ptr<SimTestLine> line = Line(true, 73);
     ASSERT_TRUE(line->ok());
-    StoreAhead(Win::File, 100);
+    StoreAhead(Win::File, 400);  // some 11 s at 9600 baud: 9 s of it left after the Get button's read
     Driven d = Open(Win::File);
     auto* f = static_cast<TfrmDLFile*>(d.window.get());
     f->DoActive_Bitmap(f->btnGetAllImage);  // the Get button: its fixed wait, one read
@@ -531,8 +532,11 @@ TEST_F(DlConfirm, ACancelWhileAnEarlierListIsStillArrivingSendsNothing)
     d.download();
     RunFor(300);
     ASSERT_TRUE(d.busy()) << "still reading the earlier list";
+    QElapsedTimer t;
+    t.start();
     d.cancel();
-    EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, 1000));
+    EXPECT_TRUE(RunUntil([&] { return !d.busy(); }, 5000));
+    EXPECT_LT(t.elapsed(), 500) << "the cancel ends the drain: the goal is 100 ms, the bound leaves room";
     RunFor(50);
     EXPECT_EQ(boxes.texts(), QStringList{T("FormDLFile_DirectCancelledRemoved")});
     EXPECT_FALSE(printer.received().contains("~DG")) << "nothing of the picture went out";

@@ -1,10 +1,15 @@
 // The whole-listing reader over a line that hands out a printer's answer in pieces at
 // given times: whatever comes, the read ends (on a clock of its own), keeps a prefix of
 // what came and never more than its room, and when it says the answer ended by its own
-// end, that end is where the end rule first finds one; the end rule finds no end before. A
-// DPL listing the reader ends is one the parsers take as a listing: they find its free-space
-// line in the text the windows make of it (NUL dropped).
+// end, that end is where the end rule first finds one (a ZPL directory's LF after a CR that
+// came last may follow it), or the answer went quiet and is whole as it stands; the end rule
+// finds no end before. An answer with an end of its own that went quiet short of it is
+// unfinished: something came, and it is not whole. A DPL listing the reader ends is one the
+// parsers take as a listing: they find its free-space line in the text the windows make of
+// it (NUL dropped).
 // It says it was cut exactly when its room is full or its limit passed.
+// The drain before a download over the same line: it ends, by the quiet gap, a stop, or
+// 3 s and the line time of what it dropped (cut), and drops a prefix of what came.
 // The looks after a download, each as long as the input's bytes say, one of them naming the
 // file or none: they end with a look that named it, or with the first look that began once
 // the printer's time was over (every look before it began earlier); no pause is longer than
@@ -16,6 +21,7 @@
 #include "FuzzSupport.h"
 #include "mdlDLListing.h"
 #include "mdlDLStored.h"
+#include "mdlDLThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,44 +51,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         all += piece;
     }
     // the line: what has arrived by now, else up to 30 ms for a first byte
-    qint64 now = 0;
-    size_t next = 0;
-    qsizetype offset = 0;  // of pieces[next] handed out
-    TListingLine line;
-    line.nowMs = [&] { return now; };
-    line.pause = [&](uint32_t ms) { now += ms; };
-    line.read = [&](uint8_t* buffer, uint32_t length, uint32_t* count) {
-        *count = 0;
-        if (next < pieces.size() && pieces[next].first > now)
-            now = std::min(now + 30, pieces[next].first);
-        else if (next >= pieces.size())
-            now += 30;
-        uint32_t got = 0;
-        while (next < pieces.size() && pieces[next].first <= now && got < length) {
-            const QByteArray& p = pieces[next].second;
-            const uint32_t take = uint32_t(std::min<qsizetype>(p.size() - offset, length - got));
-            std::memcpy(buffer + got, p.constData() + offset, take);
-            got += take;
-            offset += take;
-            if (offset >= p.size()) {
-                ++next;
-                offset = 0;
+    struct Line {
+        const std::vector<std::pair<qint64, QByteArray>>& pieces;
+        qint64 now = 0;
+        size_t next = 0;
+        qsizetype offset = 0;  // of pieces[next] handed out
+        int read(uint8_t* buffer, uint32_t length, uint32_t* count)
+        {
+            *count = 0;
+            if (next < pieces.size() && pieces[next].first > now)
+                now = std::min(now + 30, pieces[next].first);
+            else if (next >= pieces.size())
+                now += 30;
+            uint32_t got = 0;
+            while (next < pieces.size() && pieces[next].first <= now && got < length) {
+                const QByteArray& p = pieces[next].second;
+                const uint32_t take = uint32_t(std::min<qsizetype>(p.size() - offset, length - got));
+                std::memcpy(buffer + got, p.constData() + offset, take);
+                got += take;
+                offset += take;
+                if (offset >= p.size()) {
+                    ++next;
+                    offset = 0;
+                }
             }
+            *count = got;
+            return 0;
         }
-        *count = got;
-        return 0;
     };
+    Line state{pieces};
+    TListingLine line;
+    line.nowMs = [&] { return state.now; };
+    line.pause = [&](uint32_t ms) { state.now += ms; };
+    line.read = [&](uint8_t* buffer, uint32_t length, uint32_t* count) { return state.read(buffer, length, count); };
     const TListingReply r = ReadListingReply(line, how);
+    const qint64 now = state.now;
     FUZZ_CHECK(r.bytes.size() <= qsizetype(how.maxBytes));
     FUZZ_CHECK(r.cut == (!r.complete && (r.bytes.size() == qsizetype(how.maxBytes) || now >= qint64(how.limitMs))));
     FUZZ_CHECK(all.startsWith(r.bytes));
     // by the limit, give or take the 5 ms pause after a read that came back at once with
-    // nothing and one read's 30 ms grace
-    FUZZ_CHECK(now <= qint64(how.limitMs) + 5 + 30);
+    // nothing and one read's 30 ms grace (and, a ZPL directory whose CR came last, the gap
+    // its LF is waited for)
+    FUZZ_CHECK(now <= qint64(how.limitMs) + 5 + 30 + (end == TListingEnd::ZplDirectory ? qint64(how.gapMs) + 30 : 0));
     const qsizetype e = ListingEndAt(r.bytes, how);
+    const bool ownEnd = end != TListingEnd::Quiet;
     if (r.complete) {
-        FUZZ_CHECK(e == r.bytes.size());
-        FUZZ_CHECK(ListingEndAt(r.bytes.chopped(1), how) < 0);
+        const bool lineFeedTaken = end == TListingEnd::ZplDirectory && r.bytes.endsWith("\r\n")
+                                   && ListingEndAt(r.bytes.chopped(1), how) == r.bytes.size() - 1;
+        const bool first = lineFeedTaken || (e == r.bytes.size() && ListingEndAt(r.bytes.chopped(1), how) < 0);
+        const bool wholeOnceQuiet = e < 0 && ListingEndAt(r.bytes, how, true) == r.bytes.size();
+        FUZZ_CHECK(first || wholeOnceQuiet);
+        FUZZ_CHECK(!r.unfinished);
         if (end == TListingEnd::DplAvail) {
             QString text;
             for (const char c : r.bytes)
@@ -93,12 +112,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         FUZZ_CHECK(e < 0);
     }
+    if (r.unfinished) {
+        FUZZ_CHECK(ownEnd && !r.complete && !r.cut && !r.bytes.isEmpty());
+        FUZZ_CHECK(ListingEndAt(r.bytes, how, true) < 0);
+    }
+    if (!ownEnd)
+        FUZZ_CHECK(!r.unfinished);
     // the end rule on the whole of what came: the first end, and nothing before it
     const qsizetype whole = ListingEndAt(all, how);
     if (whole >= 0) {
         FUZZ_CHECK(whole <= all.size());
         FUZZ_CHECK(ListingEndAt(all.left(whole), how) == whole);
-        FUZZ_CHECK(ListingEndAt(all.left(whole - 1), how) < 0);
+        // a ZPL directory's CR LF: its CR, come last, ends it already
+        const qsizetype before = end == TListingEnd::ZplDirectory && all.left(whole).endsWith("\r\n") ? whole - 1 : whole;
+        if (before < whole)
+            FUZZ_CHECK(ListingEndAt(all.left(before), how) == before);
+        FUZZ_CHECK(ListingEndAt(all.left(before - 1), how) < 0);
+    }
+
+    // the drain before a download, over the same line
+    {
+        class FuzzPort : public TDLPort {
+        public:
+            explicit FuzzPort(Line& l, int baud) : line_(l), baud_(baud) {}
+            int Write(const QByteArray&) override { return 0; }
+            int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
+            int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
+            {
+                return line_.read(buffer, length, count);
+            }
+            QString GetVal(const QByteArray&) override { return {}; }
+            QString SendTextRead(const QString&, uint32_t) override { return {}; }
+            int LineBaud() const override { return baud_; }
+            qint64 NowMs() const override { return line_.now; }
+            void PauseMs(uint32_t ms) override { line_.now += ms; }
+            void ClosePort(Close) override {}
+
+        private:
+            Line& line_;
+            int baud_;
+        };
+        Line drainLine{pieces};
+        const int baud = bauds[data[1] % 4];
+        FuzzPort port(drainLine, baud);
+        const TListingReply d = DrainUntilQuiet(port);
+        FUZZ_CHECK(all.startsWith(d.bytes));
+        FUZZ_CHECK(!d.stopped && d.code == 0);
+        const qint64 gap = ListingReadFor(TListingEnd::Quiet, baud).gapMs;
+        const qint64 most = kDrainMostMs + LineTimeMs(d.bytes.size(), baud);
+        FUZZ_CHECK(drainLine.now <= std::max(most, qint64(0)) + gap + 5 + 30);
+        if (d.cut)
+            FUZZ_CHECK(drainLine.now >= kDrainMostMs);
     }
 
     // the looks after a download
