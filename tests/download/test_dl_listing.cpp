@@ -19,6 +19,32 @@ using namespace prt::dl;
 
 namespace {
 
+// Hands out of `arrivals` (bytes at given times, in order; `next` the first not yet handed
+// out) what has arrived by `now`, up to `length` bytes; with nothing there it moves `now` on
+// up to 30 ms for a first byte, as the port does.
+void HandOut(std::vector<std::pair<qint64, QByteArray>>& arrivals, size_t& next, qint64& now, uint8_t* buffer,
+             uint32_t length, uint32_t* count)
+{
+    *count = 0;
+    if (next >= arrivals.size() || arrivals[next].first > now) {
+        const qint64 due = next < arrivals.size() ? arrivals[next].first : now + 30;
+        now = std::min(now + 30, std::max(now, due));
+        if (next >= arrivals.size() || arrivals[next].first > now)
+            return;
+    }
+    QByteArray out;
+    while (next < arrivals.size() && arrivals[next].first <= now && out.size() < qsizetype(length)) {
+        QByteArray& chunk = arrivals[next].second;
+        const qsizetype take = std::min(chunk.size(), qsizetype(length) - out.size());
+        out += chunk.left(take);
+        chunk.remove(0, take);
+        if (chunk.isEmpty())
+            ++next;
+    }
+    memcpy(buffer, out.constData(), size_t(out.size()));
+    *count = uint32_t(out.size());
+}
+
 // A line whose bytes arrive at given times (ms after the question). A read hands out what
 // has arrived; with nothing there it waits up to 30 ms for a first byte, as the port does.
 struct ScriptedLine {
@@ -31,25 +57,10 @@ struct ScriptedLine {
     int Read(uint8_t* buffer, uint32_t length, uint32_t* count)
     {
         *count = 0;
-        if (next >= arrivals.size() || arrivals[next].first > now) {
-            if (failAt >= 0 && now >= failAt)
-                return -15;
-            const qint64 due = next < arrivals.size() ? arrivals[next].first : now + 30;
-            now = std::min(now + 30, std::max(now, due));  // the grace time, or until a byte comes
-            if (next >= arrivals.size() || arrivals[next].first > now)
-                return 0;
-        }
-        QByteArray out;
-        while (next < arrivals.size() && arrivals[next].first <= now && out.size() < qsizetype(length)) {
-            QByteArray& chunk = arrivals[next].second;
-            const qsizetype take = std::min(chunk.size(), qsizetype(length) - out.size());
-            out += chunk.left(take);
-            chunk.remove(0, take);
-            if (chunk.isEmpty())
-                ++next;
-        }
-        memcpy(buffer, out.constData(), size_t(out.size()));
-        *count = uint32_t(out.size());
+        const bool due = next < arrivals.size() && arrivals[next].first <= now;
+        if (!due && failAt >= 0 && now >= failAt)
+            return -15;
+        HandOut(arrivals, next, now, buffer, length, count);
         return 0;
     }
 
@@ -616,24 +627,7 @@ public:
     int ReadRetry(uint8_t*, uint32_t, uint32_t* count, uint32_t, int) override { return *count = 0, 0; }
     int Read(uint8_t* buffer, uint32_t length, uint32_t* count) override
     {
-        *count = 0;
-        if (next >= line.size() || line[next].first > now) {
-            const qint64 due = next < line.size() ? line[next].first : now + 30;
-            now = std::min(now + 30, std::max(now, due));
-            if (next >= line.size() || line[next].first > now)
-                return 0;
-        }
-        QByteArray out;
-        while (next < line.size() && line[next].first <= now && out.size() < qsizetype(length)) {
-            QByteArray& chunk = line[next].second;
-            const qsizetype take = std::min(chunk.size(), qsizetype(length) - out.size());
-            out += chunk.left(take);
-            chunk.remove(0, take);
-            if (chunk.isEmpty())
-                ++next;
-        }
-        memcpy(buffer, out.constData(), size_t(out.size()));
-        *count = uint32_t(out.size());
+        HandOut(line, next, now, buffer, length, count);
         return 0;
     }
     QString GetVal(const QByteArray&) override { return {}; }
