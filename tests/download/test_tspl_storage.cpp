@@ -61,7 +61,7 @@ TEST(TsplStorage, CommandsAsTheyGoOut)
     for (const Case& c : cases)
         EXPECT_EQ(c.command, QByteArray(c.text)) << c.text;
     // a listed name goes back with the bytes it came with
-    const QStringList names = ParseTsplFileList(QByteArray("\xC4.BMP\r", 6));
+    const QStringList names = TsplStoredNames(QByteArray("\xC4.BMP\r", 6));
     ASSERT_EQ(names.size(), 1);
     EXPECT_EQ(ToHex(TsplRunCommand(names[0])), "52 55 4E 20 22 C4 2E 42 4D 50 22 0D 0A");
 }
@@ -74,12 +74,15 @@ TEST(TsplStorage, ListAndSpaceReplies)
     } lists[] = {
         {"A.BAS,LOGO.BMP\r", {"A.BAS", "LOGO.BMP"}},
         {"A.BAS,\r", {"A.BAS", ""}},  // a trailing "," gives an empty last entry
-        {"A.BAS\r\nB", {"A.BAS"}},     // cut at the first byte <= 0x20
-        {"A", {}},                     // one byte: nothing
+        {"A.BAS\r\nB", {"A.BAS"}},     // cut at the first CR
+        {"A.BAS\nB", {"A.BAS"}},       // or LF
+        {"A", {"A"}},                  // one name, its CR not (yet) come
+        {"\r", {}},
+        {" \t\r", {}},
         {"", {}},
     };
     for (const List& l : lists)
-        EXPECT_EQ(ParseTsplFileList(l.reply), l.names) << l.reply.constData();
+        EXPECT_EQ(TsplStoredNames(l.reply), l.names) << l.reply.constData();
     // flash used 2048, free 10240; DRAM used 1023, free 0xFFFFFFFF
     const QByteArray space = Hex("00 08 00 00 00 28 00 00 FF 03 00 00 FF FF FF FF");
     const TTsplSpace f = ParseTsplSpace(space, TTsplStorage::Flash);
@@ -159,8 +162,8 @@ TEST(TsplStorage, TheListAfterADownloadIsComparedAsThePrinterListsIt)
     EXPECT_GT(big.size(), 12000);
     EXPECT_TRUE(TsplNamesNotListed({"NEW.BAS"}, big + "NEW.BAS\r").isEmpty());
     EXPECT_EQ(TsplNamesNotListed({"NEW.BAS"}, big + "NEW.BA\r"), QStringList{"NEW.BAS"});
-    // the managers' own list keeps their rule: cut at the first blank
-    EXPECT_EQ(ParseTsplFileList("A.BAS,MY FILE.BAS,ONE.BAS\r"), QStringList({"A.BAS", "MY"}));
+    // the managers' own list reads it so too: a name with a blank hides none after it
+    EXPECT_EQ(TsplStoredNames("A.BAS,MY FILE.BAS,ONE.BAS\r"), QStringList({"A.BAS", "MY FILE.BAS", "ONE.BAS"}));
 }
 
 namespace {
