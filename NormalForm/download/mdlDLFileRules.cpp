@@ -316,6 +316,19 @@ QString SpaceNoAnswerMessage(int code)
     return ReplaceFirst(DLText("_Err_SpaceNoAnswer"), "{0}", WithPortResultWords(QString::number(code), code));
 }
 
+QString SpaceReadFailureMessage(TSpaceRead read, int code)
+{
+    switch (read) {
+    case TSpaceRead::NoAnswer:
+        return SpaceNoAnswerMessage(code);
+    case TSpaceRead::Unreadable:
+        return DLText("_Err_SpaceUnreadable");
+    case TSpaceRead::Read:
+        break;
+    }
+    return QString();
+}
+
 bool IsPrintPositionText(const QString& text)
 {
     return !text.contains(QLatin1Char('"'))

@@ -134,6 +134,10 @@ int NoAnswerCode(int lastReadCode);
 // The message for a free-space query that got no answer: the text of "_Err_SpaceNoAnswer"
 // with the code and its meaning for "{0}" ("-11 (device missing)").
 QString SpaceNoAnswerMessage(int code);
+// Why a download cannot be checked against the free space: the no-answer message (with the
+// port's `code`), "_Err_SpaceUnreadable" for an answer that is no number; "" once it is
+// read. Neither is a lack of space ("mNoSP"): the answer does not say how much there is.
+QString SpaceReadFailureMessage(TSpaceRead read, int code);
 
 // The ZR window's print start position: no double quote and no control character.
 bool IsPrintPositionText(const QString& text);

@@ -179,5 +179,8 @@ struct TSpaceInfo {
     qint64 remainingBytes = 0;
 };
 bool ParseSpaceReplies(const QString& used, const QString& remaining, TSpaceInfo& out);
+// What became of the free-space query: no answer, an answer that is no number of bytes
+// (ParseSpaceReplies refuses it), or the space, read.
+enum class TSpaceRead { NoAnswer, Unreadable, Read };
 
 } // namespace prt::dl

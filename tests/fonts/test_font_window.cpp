@@ -1009,8 +1009,9 @@ TEST_F(FontWin, AFontStoredAfterItsLastByteIsNoFailure)
 
 // A printer that does not answer the free-space keys: the box at show and at Download gives
 // the no-answer code (-14) with its meaning, the space is asked once more at Download, and
-// nothing is sent; never "no space". A printer that answers with too little space gets "no
-// space"; one that answers again downloads.
+// nothing is sent; never "no space". A printer that answers with no number is told that the
+// free space could not be read, in the same places. A printer that answers with too little
+// space gets "no space"; one that answers again downloads.
 TEST_F(FontWin, APrinterSilentOnTheFreeSpaceKeysIsToldSoNeverNoSpace)
 {
     const QString noAnswer =
@@ -1030,6 +1031,10 @@ TEST_F(FontWin, APrinterSilentOnTheFreeSpaceKeysIsToldSoNeverNoSpace)
              printer.setFaults(quiet);
          },
          {noAnswer}, {noAnswer}, 1},
+        {"no number", [&] { SimSetValue(printer, "remain_capacity", "lots"); }, {T("_Err_SpaceUnreadable")},
+         {T("_Err_SpaceUnreadable")}, 1},
+        {"a number below nothing", [&] { SimSetValue(printer, "remain_capacity", "-1"); }, {T("_Err_SpaceUnreadable")},
+         {T("_Err_SpaceUnreadable")}, 1},
         {"too little space", [&] { SimSetValue(printer, "remain_capacity", "10"); }, {}, {T("mNoSP")}, 0},
         {"answers again", [] {}, {}, {T("_DownloadSuccess")}, 1},
     };
