@@ -423,6 +423,33 @@ TEST_F(StorageWin, DeleteAllOfBothInOneWriteAndNothingWithoutASelection)
     EXPECT_TRUE(s.tsplDram.empty());
 }
 
+// The managers' list and the check after a download read a printer's list alike: names after
+// ", ", a name with a blank in it, a list ended by LF alone; each is listed, printed by its
+// name and found after a download. In both languages.
+TEST_F(StorageWin, EveryNameIsListedHoweverThePrinterSeparatesThem)
+{
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.listReply = "A.BAS, MY FILE.BAS ,ONE.BAS\n"; });
+    for (const char* section : {"1033", "2052"}) {
+        SCOPED_TRACE(section);
+        PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QLatin1String(section));
+        T_frmTempletManage f;
+        f.show();
+        EXPECT_EQ(Items(f.lstImagesList), QStringList({"A.BAS", "MY FILE.BAS", "ONE.BAS"}));
+        EXPECT_TRUE(f.btnDelAll->isEnabled());
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        f.adjustSize();
+        EXPECT_TRUE(f.grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/T_frmTempletManage_names_" + section + ".png"));
+        f.lstImagesList->setCurrentRow(1);
+        f.MouseClick(f.btnPrint);
+        f.close();
+    }
+    PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
+    EXPECT_EQ(SimFirmware(printer).tsplRuns, (std::vector<QByteArray>{"MY FILE.BAS", "MY FILE.BAS"}));
+    boxes.clear();
+    Download({CommandFile("one.cmd", "ONE.BAS")});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
+}
+
 TEST_F(StorageWin, AShortSpaceReplyKeepsTheLabel)
 {
     T_frmTempletManage f;

@@ -383,6 +383,34 @@ TEST_F(FontWin, DirectTsplAndZplDownloadUnderTheCutNameAndListAgain)
     EXPECT_TRUE(SimStoredFiles(printer).empty());
 }
 
+// A DPL printer that lists its fonts with blanks before them (and a tab): the list shows
+// each by its id and name, and a delete sends that name, not the blanks; the window is whole
+// in both languages.
+TEST_F(FontWin, DplFontsListedWithBlanksBeforeThem)
+{
+    for (const char* section : {"1033", "2052"}) {
+        SCOPED_TRACE(section);
+        gLangId = QString::fromLatin1(section);
+        PublishLanguageTexts(gLangFileName, gLangId);
+        SimEditDownload(printer, [](SimDownloadState& s) {
+            s.files = {{"dplfont", " 52OLD", "o"}, {"dplfont", "\t 53NEW", "n"}};
+        });
+        Direct(GetModelName_D45(), "dpl", 1);
+        TfrmDLF f;
+        Show(f);
+        EXPECT_EQ(Names(f.lvFonts), QStringList({"52OLD.ttf", "53NEW.ttf"}));
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        Save(&f, QStringLiteral("TfrmDLF_dpl_blanks_") + section);
+        printer.clearReceived();
+        f.lvFonts->setCurrentItem(f.lvFonts->topLevelItem(0));
+        f.btnDeleteCurFontClick(f.btnDeleteCurFont);
+        EXPECT_TRUE(Received().contains("\x02xE52OLD\r")) << Received().toStdString();
+        f.close();
+    }
+    gLangId = QStringLiteral("1033");
+    PublishLanguageTexts(gLangFileName, gLangId);
+}
+
 TEST_F(FontWin, DirectDplInEachControlCodeSet)
 {
     struct Case { const char* set; char stx, eol, soh; };
