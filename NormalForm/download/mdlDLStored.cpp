@@ -5,6 +5,8 @@
 #include "mdlModelData.h"
 #include "mdlPubFunc.h"
 
+#include <vector>
+
 namespace prt::dl {
 
 namespace {
@@ -240,6 +242,28 @@ TDplLine DplLineKind(const Text& text, qsizetype from, qsizetype to)
     return TDplLine::Maybe;
 }
 
+// The free-space line `find` finds in the text as the windows read it, NULs dropped (a NUL
+// must not make a blank inside a line or split "AVAIL"), at the places it stands in `text`.
+template <class Text, class Find>
+TFreeSpaceLine OnTextWithoutNuls(const Text& text, Find find)
+{
+    qsizetype nul = 0;
+    while (nul < text.size() && UnitAt(text, nul) != 0)
+        ++nul;
+    if (nul == text.size())
+        return find(text);
+    Text kept;
+    std::vector<qsizetype> at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (UnitAt(text, i) != 0) {
+            kept.append(text.at(i));
+            at.push_back(i);
+        }
+    }
+    const TFreeSpaceLine line = find(kept);
+    return {line.start < 0 ? -1 : at[size_t(line.start)], line.end <= 0 ? line.end : at[size_t(line.end - 1)] + 1};
+}
+
 template <class Text>
 TFreeSpaceLine FindDplFreeSpaceLine(const Text& text, char eolByte, bool whole)
 {
@@ -268,12 +292,12 @@ TFreeSpaceLine FindDplFreeSpaceLine(const Text& text, char eolByte, bool whole)
 
 TFreeSpaceLine DplFreeSpaceLine(const QString& reply, char eol, bool whole)
 {
-    return FindDplFreeSpaceLine(reply, eol, whole);
+    return OnTextWithoutNuls(reply, [&](const QString& t) { return FindDplFreeSpaceLine(t, eol, whole); });
 }
 
 TFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole)
 {
-    return FindDplFreeSpaceLine(reply, eol, whole);
+    return OnTextWithoutNuls(reply, [&](const QByteArray& t) { return FindDplFreeSpaceLine(t, eol, whole); });
 }
 
 bool DplListedNames(const QString& reply, char eol, QStringList& names)
@@ -349,12 +373,12 @@ TFreeSpaceLine FindZplFreeSpaceLine(const Text& text, bool whole)
 
 TFreeSpaceLine ZplFreeSpaceLine(const QString& reply, bool whole)
 {
-    return FindZplFreeSpaceLine(reply, whole);
+    return OnTextWithoutNuls(reply, [&](const QString& t) { return FindZplFreeSpaceLine(t, whole); });
 }
 
 TFreeSpaceLine ZplFreeSpaceLine(const QByteArray& reply, bool whole)
 {
-    return FindZplFreeSpaceLine(reply, whole);
+    return OnTextWithoutNuls(reply, [&](const QByteArray& t) { return FindZplFreeSpaceLine(t, whole); });
 }
 
 QList<TZplDirectoryEntry> ZplDirectoryEntries(const QString& reply)

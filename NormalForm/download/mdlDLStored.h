@@ -57,7 +57,8 @@ struct TStoredRow {
 };
 
 // The free-space line that closes a DPL or ZPL listing: where it begins and just after its
-// line end. The listing reader ends a read there; the names all stand before it.
+// line end. The listing reader ends a read there; the names all stand before it. NULs in a
+// reply are passed over, as the windows drop them from the text they read.
 struct TFreeSpaceLine {
     qsizetype start = -1;  // where the line begins; -1: the reply has none
     qsizetype end = -1;    // just after its line end; -1 while that has not come

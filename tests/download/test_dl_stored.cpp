@@ -444,6 +444,16 @@ TEST(DLStored, TheFreeSpaceLineIsTheOneNoNameCanBe)
         EXPECT_EQ(DplListedNames(c.reply, c.eol, names), listing);
         EXPECT_EQ(names, listing ? c.names : QStringList());
     }
+    // NULs are passed over, as the windows drop them: no blank inside the line by a NUL after
+    // a trailing blank, no "AVAIL" split by one
+    const QByteArray nuls("MODULE G\rLOGO\rAVAIL1\0 \0\r", 24);
+    EXPECT_EQ(DplFreeSpaceLine(nuls, '\r', false).end, -1);
+    EXPECT_EQ(DplFreeSpaceLine(nuls, '\r', true).start, 14);
+    EXPECT_EQ(DplFreeSpaceLine(nuls, '\r', true).end, 24);
+    const QByteArray split("MODULE G\rLOGO\rAV\0AIL 5\r", 23);
+    EXPECT_EQ(DplFreeSpaceLine(split, '\r', false).start, 14);
+    EXPECT_EQ(DplFreeSpaceLine(split, '\r', false).end, 23);
+    EXPECT_EQ(ZplFreeSpaceLine(QByteArray("-  9 bytes\0 free\r\n", 18), false).end, 18);
     struct Zpl {
         QByteArray reply;
         bool whole;
