@@ -63,7 +63,7 @@ struct TFreeSpaceLine {
     qsizetype start = -1;  // where the line begins; -1: the reply has none
     qsizetype end = -1;    // just after its line end; -1 while that has not come
 };
-using TDplFreeSpaceLine = TFreeSpaceLine;
+using TDplFreeSpaceLine = TFreeSpaceLine;  // its former name
 
 // key/value getval "bitmaps" / "labels" / "autoform" / "fonts": the pieces at ",", each
 // without the blanks, line ends and NULs around it, the empty ones dropped (they keep their
