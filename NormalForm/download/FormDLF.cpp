@@ -464,15 +464,17 @@ void TfrmDLF::GetSpace()
         DplSoh = QByteArray(1, char(codes.soh));
     }
     // A query without an answer says so, with the port's code and its meaning (a printer
-    // that stays silent: the time-out's): it is no lack of space.
+    // that stays silent: the time-out's), and so does an answer that is no number: neither
+    // is a lack of space.
     if (!AskSpace())
-        prt::MessageBoxPrt(prt::dl::SpaceNoAnswerMessage(FSpaceCode), Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
+        prt::MessageBoxPrt(prt::dl::SpaceReadFailureMessage(FSpaceRead, FSpaceCode), Text("_MSG_Title_Error"),
+                           prt::MB_ICONERROR_);
 }
 
 bool TfrmDLF::AskSpace()
 {
     const bool ram = cmbFontID->currentIndex() == 0;
-    FSpaceAnswered = false;
+    FSpaceRead = prt::dl::TSpaceRead::NoAnswer;
     const QString used = Trimmed(CmdGetVal(ram ? KEY_use_capacity_ram : KEY_use_capacity));
     if (used.isEmpty()) {
         FSpaceCode = prt::dl::NoAnswerCode(CmdLastResult());
@@ -483,22 +485,24 @@ bool TfrmDLF::AskSpace()
         FSpaceCode = prt::dl::NoAnswerCode(CmdLastResult());
         return false;
     }
-    ShowSpace(used, remaining);  // an answer that is no number keeps the label and the value
-    return true;
+    ShowSpace(used, remaining);
+    return FSpaceRead == prt::dl::TSpaceRead::Read;
 }
 
 void TfrmDLF::ShowSpace(const QString& used, const QString& remaining)
 {
-    FSpaceAnswered = true;
-    // A remaining space that is not a whole number keeps the old value and label.
-    bool ok = false;
-    const qint64 space = Trimmed(remaining).toLongLong(&ok);
-    if (!ok)
+    // An answer that is no number of bytes keeps the old value and label, and the space is
+    // not known.
+    prt::dl::TSpaceInfo info;
+    if (!prt::dl::ParseSpaceReplies(Trimmed(used), Trimmed(remaining), info)) {
+        FSpaceRead = prt::dl::TSpaceRead::Unreadable;
         return;
-    prt::dl::DLStored().remainingSpace = space;
+    }
+    FSpaceRead = prt::dl::TSpaceRead::Read;
+    prt::dl::DLStored().remainingSpace = info.remainingBytes;
     QString text = Text("FormDLF_SpaceInfo");
-    text = ReplaceFirst(text, QStringLiteral("{0}"), FormatThousands(Trimmed(remaining)));
-    text = ReplaceFirst(text, QStringLiteral("{1}"), FormatThousands(Trimmed(used)));
+    text = ReplaceFirst(text, QStringLiteral("{0}"), info.remaining);
+    text = ReplaceFirst(text, QStringLiteral("{1}"), info.used);
     lblSpace_Font->setText(text);
     lblSpace_Font->show();
 }
@@ -710,12 +714,14 @@ void TfrmDLF::btnDLFontClick()
         return;
     SetCmdOpenedFlag(-1);  // the window opened it: the guarded close closes it
 
-    // The free space is known before it is compared: a query that got no answer is asked
-    // once more, and a printer that still does not answer is told so, never "no space".
-    if (!FSpaceAnswered)
+    // The free space is known before it is compared: a query that got no answer, or one
+    // that is no number, is asked once more, and a printer that still does not tell it is
+    // told so, never "no space".
+    if (FSpaceRead != prt::dl::TSpaceRead::Read)
         AskSpace();
-    if (!FSpaceAnswered) {
-        prt::MessageBoxPrt(prt::dl::SpaceNoAnswerMessage(FSpaceCode), Text("_MSG_Title_Error"), prt::MB_ICONERROR_);
+    if (FSpaceRead != prt::dl::TSpaceRead::Read) {
+        prt::MessageBoxPrt(prt::dl::SpaceReadFailureMessage(FSpaceRead, FSpaceCode), Text("_MSG_Title_Error"),
+                           prt::MB_ICONERROR_);
         CmdClosePortIfOpen();
         return;
     }

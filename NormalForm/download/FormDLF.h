@@ -7,6 +7,7 @@
 // the download runs on the window's own sender (TDLThread), which the window cancels and
 // joins before it closes.
 #include "mdlDLCommon.h"
+#include "mdlDLStored.h"
 #include "mdlDLThread.h"
 #include "mdlFontCommands.h"
 
@@ -133,7 +134,9 @@ private:
     void FillRows(const fontcmd::TFontRows& rows);
     QString StorageText(int storage) const;
     void ShowSpace(const QString& used, const QString& remaining);
-    bool AskSpace();  // the two space keys on the open port; false when they got no answer
+    // The two space keys on the open port (FSpaceRead says what came of them); false when
+    // they got no answer or one that is no number.
+    bool AskSpace();
     void SendDelete(const QString& name, int storage);
     void StartTransfer(const QByteArray& payload, const prt::dl::TDLOptions& options, int unit);
     void TransferEnded(int result, int index);
@@ -156,8 +159,9 @@ private:
     QString FDirectShownName; // the font of the running direct download as the list shows it
     // how the confirmation of the running direct download ended (LineFailed until it says)
     prt::dl::TConfirmEnd FConfirmEnd = prt::dl::TConfirmEnd::LineFailed;
-    // Until the free-space query is answered the space is not known: Download asks again
-    // and says so when the printer still does not answer (never "no space").
-    bool FSpaceAnswered = false;
+    // Until the free-space query is answered with numbers the space is not known: Download
+    // asks again and says so when the printer still does not answer, or answers with no
+    // number (never "no space").
+    prt::dl::TSpaceRead FSpaceRead = prt::dl::TSpaceRead::NoAnswer;
     int FSpaceCode = 0;       // the port's code of the query that got no answer
 };

@@ -134,7 +134,7 @@ void TTsplStorageManager::RefreshTemplet()
     uint32_t got = 0;
     TsplReadDataEOF(buf, 0, sizeof buf, 13, 0, &got);
     lstImagesList->clear();
-    lstImagesList->addItems(ParseTsplFileList(QByteArray(reinterpret_cast<const char*>(buf), int(got))));
+    lstImagesList->addItems(TsplStoredNames(QByteArray(reinterpret_cast<const char*>(buf), int(got))));
     const bool any = lstImagesList->count() > 0;
     btnDelPosiAll->setEnabled(any);
     btnDelAll->setEnabled(any);

@@ -11,7 +11,6 @@
 #include "mdlGlobalVar.h"
 #include "mdlPubFunc.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace prt::dl {
@@ -138,8 +137,8 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
         break;
     case TDLDirectListing::ZplImages:
         // with its drive: "R:LOGO.GRF" is not the picture stored on E:
-        for (const QString& line : SplitToStringList(reply, QStringLiteral("\r\n")))
-            names << ZplDirectoryDrive(line) + ZplDirectoryName(line);
+        for (const TZplDirectoryEntry& e : ZplDirectoryEntries(reply))
+            names << e.drive + e.name;
         break;
     case TDLDirectListing::KeyValueImages:
     case TDLDirectListing::KeyValueTemplates:
@@ -153,18 +152,22 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
                            : listing == TDLDirectListing::ZplImages ? QLatin1String(kZplStoreDrive) + storedName
                                                                      : storedName;
     for (const QString& n : names)
-        if (n.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-QStringList TsplListingNames(const QString& reply)
+TListingSays DirectListingSays(TDLDirectListing listing, const QString& reply, const QString& storedName,
+                               const TDplControl& dpl)
 {
-    QStringList names;
-    for (const QString& piece : reply.split(QRegularExpression(QStringLiteral("[\r\n]"))))
-        if (!piece.trimmed().isEmpty())
-            names << piece.trimmed();
-    return names;
+    if (reply.isEmpty())
+        return TListingSays::NoListing;
+    // a DPL answer without its free-space line (or its head) is no listing, as the font
+    // manager reads it
+    QStringList dplNames;
+    if (listing == TDLDirectListing::DplImages && !DplListedNames(reply, char(dpl.eol), dplNames))
+        return TListingSays::NoListing;
+    return DirectListingNames(listing, reply, storedName, dpl) ? TListingSays::Names : TListingSays::Lacks;
 }
 
 namespace {
@@ -260,11 +263,7 @@ TConfirmPlan DLFileConfirmPlan(TDLDirectEnd end, const TDLDirectConfirm& confirm
         TConfirmListing l;
         l.ask = DirectListingAsk(kind, confirm.dpl);
         l.rule = [kind, confirm](const QByteArray& reply) {
-            const QString text = ListingText(reply);
-            if (text.isEmpty())
-                return TListingSays::NoListing;
-            return DirectListingNames(kind, text, confirm.storedName, confirm.dpl) ? TListingSays::Names
-                                                                                   : TListingSays::Lacks;
+            return DirectListingSays(kind, ListingText(reply), confirm.storedName, confirm.dpl);
         };
         return l;
     };
@@ -315,6 +314,19 @@ int NoAnswerCode(int lastReadCode)
 QString SpaceNoAnswerMessage(int code)
 {
     return ReplaceFirst(DLText("_Err_SpaceNoAnswer"), "{0}", WithPortResultWords(QString::number(code), code));
+}
+
+QString SpaceReadFailureMessage(TSpaceRead read, int code)
+{
+    switch (read) {
+    case TSpaceRead::NoAnswer:
+        return SpaceNoAnswerMessage(code);
+    case TSpaceRead::Unreadable:
+        return DLText("_Err_SpaceUnreadable");
+    case TSpaceRead::Read:
+        break;
+    }
+    return QString();
 }
 
 bool IsPrintPositionText(const QString& text)

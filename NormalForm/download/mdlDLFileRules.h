@@ -85,15 +85,19 @@ QString ReadStoredListing(TDLDirectListing listing, const TDplControl& dpl, TDLP
 // listing command, how its answer ends (the ZPL directory's closing line, DPL's free-space line,
 // a getval reply's CR LF, else a quiet line), its first byte up to 2 s after the question.
 TListingAsk DirectListingAsk(TDLDirectListing listing, const TDplControl& dpl);
-// The names of a "~!F" reply: its pieces between CR and LF, blanks around them dropped.
-QStringList TsplListingNames(const QString& reply);
-// Whether a listing reply of that kind names the stored name, in any letter case: TSPL
-// listings by any of their names, ZPL by a line's drive and name up to its size
-// ("E:LOGO.GRF": on the drive the download stores on), DPL images with ".BMP" added to the
-// listed name (before the free-space line), key/value listings by the names without their
-// storage prefix. False for no reply.
+// Whether a listing reply of that kind names the stored name, in any letter case, by the
+// dialect's one reading (mdlDLStored.h): TSPL listings by any of their names
+// (TsplListingNames), ZPL by a file's drive and name ("E:LOGO.GRF": on the drive the
+// download stores on), DPL images with ".BMP" added to the listed name (before the
+// free-space line), key/value listings by the names without their storage prefix. False for
+// no reply.
 bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
                         const TDplControl& dpl);
+// What a reply says as the confirmation's name rule: no listing when it is empty, or for DPL
+// when it has no free-space line (DplListedNames); else whether it names the stored name
+// (DirectListingNames).
+TListingSays DirectListingSays(TDLDirectListing listing, const QString& reply, const QString& storedName,
+                               const TDplControl& dpl);
 // What the sender reports (TDLThread::reported) at the end of a direct download:
 //   "listed"          the reply of the window's listing (QString), once one came
 //   "autoformSwitch"  the reply of getval "autoform_switch" (auto templates)
@@ -109,7 +113,8 @@ uint32_t DirectLookMs(TDLDirectEnd end);
 // The confirmation of a direct download (mdlDLConfirm.h): after the end's wait (templates
 // 2000 ms) and dropped read (TSPL images, templates), the listing of `confirm` (and "~!F"
 // for a template sent in TSPL to a printer listed in key/value), each answer's name rule
-// DirectListingNames (a list is any reply), looked at until DirectLookMs after the last byte.
+// DirectListingSays (a list is any reply, a DPL one with its free-space line), looked at
+// until DirectLookMs after the last byte.
 TConfirmPlan DLFileConfirmPlan(TDLDirectEnd end, const TDLDirectConfirm& confirm);
 // The options of a direct download: an earlier answer still on the line read to its end
 // and dropped (DrainBeforeSending), then the command bytes as raw slices, each write
@@ -129,6 +134,10 @@ int NoAnswerCode(int lastReadCode);
 // The message for a free-space query that got no answer: the text of "_Err_SpaceNoAnswer"
 // with the code and its meaning for "{0}" ("-11 (device missing)").
 QString SpaceNoAnswerMessage(int code);
+// Why a download cannot be checked against the free space: the no-answer message (with the
+// port's `code`), "_Err_SpaceUnreadable" for an answer that is no number; "" once it is
+// read. Neither is a lack of space ("mNoSP"): the answer does not say how much there is.
+QString SpaceReadFailureMessage(TSpaceRead read, int code);
 
 // The ZR window's print start position: no double quote and no control character.
 bool IsPrintPositionText(const QString& text);

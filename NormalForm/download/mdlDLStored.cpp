@@ -5,6 +5,8 @@
 #include "mdlModelData.h"
 #include "mdlPubFunc.h"
 
+#include <vector>
+
 namespace prt::dl {
 
 namespace {
@@ -106,26 +108,6 @@ bool IsDirectLanguageModel(const TDLDialectInput& in)
 
 // ---- listings ------------------------------------------------------------------------------
 
-QList<TStoredRow> ParseKeyValueListing(const QString& reply)
-{
-    QList<TStoredRow> rows;
-    for (const QString& piece : SplitToStringList(reply, QStringLiteral(","))) {
-        if (piece.size() < 3)
-            continue;
-        rows.append({piece.startsWith(QLatin1Char('R')), piece.mid(2)});
-    }
-    return rows;
-}
-
-QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext)
-{
-    QList<TStoredRow> rows;
-    for (const QString& piece : SplitToStringList(reply.left(reply.size() - 2), QStringLiteral("\r")))
-        if (piece.contains(ext, Qt::CaseInsensitive))  // printers list names in their own letter case
-            rows.append({false, piece});
-    return rows;
-}
-
 namespace {
 
 char16_t UnitAt(const QString& text, qsizetype i)
@@ -138,132 +120,197 @@ char16_t UnitAt(const QByteArray& text, qsizetype i)
     return static_cast<uint8_t>(text.at(i));
 }
 
-qsizetype FindAvail(const QString& text, qsizetype from)
-{
-    return text.indexOf(QLatin1String("AVAIL"), from);
-}
-
-qsizetype FindAvail(const QByteArray& text, qsizetype from)
-{
-    return text.indexOf("AVAIL", from);
-}
-
 bool IsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t';
 }
 
-// What may stand around a word on a listing's line without being part of a name.
-bool IsLineSpace(char16_t c)
+bool IsLineEnd(char16_t c)
 {
-    return IsBlank(c) || c == u'\r' || c == u'\n';
+    return c == u'\r' || c == u'\n';
 }
 
+// The text less the blanks around it. Only space and tab: a listed name is bytes of the
+// printer's, and a byte such as A0 may be the last half of a two-byte character.
 template <class Text>
-TDplFreeSpaceLine FindDplFreeSpaceLine(const Text& text, char eolByte, bool whole)
+Text WithoutBlanks(const Text& text)
 {
-    const char16_t eol = static_cast<uint8_t>(eolByte);
-    const qsizetype n = text.size();
-    for (qsizetype word = FindAvail(text, 0); word >= 0; word = FindAvail(text, word + 1)) {
-        // the line's first word: only line space between the line's start and the word
-        qsizetype start = word;
-        while (start > 0 && UnitAt(text, start - 1) != eol && IsLineSpace(UnitAt(text, start - 1)))
-            --start;
-        if (start > 0 && UnitAt(text, start - 1) != eol)
+    qsizetype from = 0, to = text.size();
+    while (from < to && IsBlank(UnitAt(text, from)))
+        ++from;
+    while (to > from && IsBlank(UnitAt(text, to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// The lines of a text, split at CR, LF and (DPL) `eol`, less their blanks; blank ones dropped.
+QStringList Lines(const QString& text, char16_t eol = u'\n')
+{
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !IsLineEnd(UnitAt(text, i)) && UnitAt(text, i) != eol)
             continue;
-        qsizetype lineEnd = word + 5;
-        while (lineEnd < n && UnitAt(text, lineEnd) != eol)
-            ++lineEnd;
-        // the word whole: "AVAILABLE", "AVAIL_SIGN" are names
-        if (word + 5 < lineEnd && !IsLineSpace(UnitAt(text, word + 5)))
-            continue;
-        bool blank = false;
-        for (qsizetype i = start; i < lineEnd && !blank; ++i)
-            blank = IsBlank(UnitAt(text, i));
-        if (!blank) {
-            // a bare "AVAIL" is the free-space line only as the last line of the whole reply
-            bool last = whole;
-            for (qsizetype i = lineEnd; i < n && last; ++i)
-                last = UnitAt(text, i) == eol ? i == lineEnd : IsLineSpace(UnitAt(text, i));
-            if (!last)
-                continue;
-        }
-        return {start, lineEnd < n ? lineEnd + 1 : -1};
+        const QString line = WithoutBlanks(text.mid(from, i - from));
+        if (!line.isEmpty())
+            lines << line;
+        from = i + 1;
     }
-    return {};
+    return lines;
 }
 
 } // namespace
 
-TDplFreeSpaceLine DplFreeSpaceLine(const QString& reply, char eol, bool whole)
+QStringList KeyValuePieces(const QString& reply)
 {
-    return FindDplFreeSpaceLine(reply, eol, whole);
+    QStringList pieces;
+    for (QString piece : reply.split(QLatin1Char(','))) {
+        qsizetype from = 0, to = piece.size();
+        const auto around = [](QChar c) { return IsBlank(c.unicode()) || IsLineEnd(c.unicode()) || c.isNull(); };
+        while (from < to && around(piece.at(from)))
+            ++from;
+        while (to > from && around(piece.at(to - 1)))
+            --to;
+        if (to > from)
+            pieces << piece.mid(from, to - from);
+    }
+    return pieces;
 }
 
-TDplFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole)
+QList<TStoredRow> ParseKeyValueListing(const QString& reply)
 {
-    return FindDplFreeSpaceLine(reply, eol, whole);
+    QList<TStoredRow> rows;
+    for (const QString& piece : KeyValuePieces(reply)) {
+        const QString name = WithoutBlanks(piece.mid(2));
+        if (!name.isEmpty())
+            rows.append({piece.startsWith(QLatin1Char('R')), name});
+    }
+    return rows;
+}
+
+QStringList TsplListingNames(const QString& reply)
+{
+    return Lines(reply);
+}
+
+QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext)
+{
+    QList<TStoredRow> rows;
+    for (const QString& name : TsplListingNames(reply))
+        if (name.contains(ext, Qt::CaseInsensitive))  // printers list names in their own letter case
+            rows.append({false, name});
+    return rows;
 }
 
 namespace {
 
-qsizetype FindBytesFree(const QString& text, qsizetype from)
+// What a DPL line says of itself.
+enum class TDplLine {
+    Other,      // a name, the head, anything else
+    FreeSpace,  // the free-space line: "AVAIL" and a blank in it
+    Maybe,      // "AVAIL", "AVAIL:1024", "AVAIL1024": the free-space line, or a name of that form
+};
+
+template <class Text>
+TDplLine DplLineKind(const Text& text, qsizetype from, qsizetype to)
 {
-    return text.indexOf(QLatin1String("bytes free"), from, Qt::CaseInsensitive);
+    while (from < to && IsBlank(UnitAt(text, from)))
+        ++from;
+    while (to > from && IsBlank(UnitAt(text, to - 1)))
+        --to;
+    static constexpr char16_t kWord[] = u"AVAIL";
+    if (to - from < 5)
+        return TDplLine::Other;
+    for (int i = 0; i < 5; ++i)
+        if (UnitAt(text, from + i) != kWord[i])
+            return TDplLine::Other;
+    qsizetype at = from + 5;
+    if (at == to)
+        return TDplLine::Maybe;
+    const char16_t next = UnitAt(text, at);
+    if (!IsBlank(next) && next != u':' && !(next >= u'0' && next <= u'9'))
+        return TDplLine::Other;  // "AVAILABLE", "AVAIL_SIGN"
+    for (qsizetype i = at; i < to; ++i)
+        if (IsBlank(UnitAt(text, i)))
+            return TDplLine::FreeSpace;  // no name holds a blank
+    // without a blank: an optional colon, then digits only
+    if (next == u':')
+        ++at;
+    for (qsizetype i = at; i < to; ++i)
+        if (UnitAt(text, i) < u'0' || UnitAt(text, i) > u'9')
+            return TDplLine::Other;  // "AVAIL2X", "AVAIL:X"
+    return TDplLine::Maybe;
 }
 
-qsizetype FindBytesFree(const QByteArray& text, qsizetype from)
+// The free-space line `find` finds in the text as the windows read it, NULs dropped (a NUL
+// must not make a blank inside a line or split "AVAIL"), at the places it stands in `text`.
+template <class Text, class Find>
+TFreeSpaceLine OnTextWithoutNuls(const Text& text, Find find)
 {
-    // ASCII letters in any case
-    static constexpr char kWords[] = "bytes free";
-    constexpr qsizetype kLength = sizeof kWords - 1;
-    for (qsizetype at = from; at + kLength <= text.size(); ++at)
-        if (qstrnicmp(text.constData() + at, kWords, kLength) == 0)
-            return at;
-    return -1;
+    qsizetype nul = 0;
+    while (nul < text.size() && UnitAt(text, nul) != 0)
+        ++nul;
+    if (nul == text.size())
+        return find(text);
+    Text kept;
+    std::vector<qsizetype> at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (UnitAt(text, i) != 0) {
+            kept.append(text.at(i));
+            at.push_back(i);
+        }
+    }
+    const TFreeSpaceLine line = find(kept);
+    return {line.start < 0 ? -1 : at[size_t(line.start)], line.end <= 0 ? line.end : at[size_t(line.end - 1)] + 1};
 }
 
 template <class Text>
-TDplFreeSpaceLine FindZplFreeSpaceLine(const Text& text, bool whole)
+TFreeSpaceLine FindDplFreeSpaceLine(const Text& text, char eolByte, bool whole)
 {
+    const char16_t eol = static_cast<uint8_t>(eolByte);
     const qsizetype n = text.size();
-    const qsizetype at = FindBytesFree(text, 0);
-    if (at < 0)
-        return {};
-    qsizetype start = at;
-    while (start > 0 && UnitAt(text, start - 1) != u'\r' && UnitAt(text, start - 1) != u'\n')
-        --start;
-    qsizetype end = at + 10;
-    while (end < n && UnitAt(text, end) != u'\r' && UnitAt(text, end) != u'\n')
-        ++end;
-    if (end >= n)
-        return {start, whole ? n : -1};
-    if (UnitAt(text, end) == u'\r' && end + 1 < n && UnitAt(text, end + 1) == u'\n')
-        ++end;
-    return {start, end + 1};
+    TFreeSpaceLine last;  // the last line that is not blank, when it is of the "Maybe" form
+    for (qsizetype start = 0; start <= n;) {
+        qsizetype stop = start;
+        while (stop < n && UnitAt(text, stop) != eol && !IsLineEnd(UnitAt(text, stop)))
+            ++stop;
+        const TFreeSpaceLine line{start, stop < n ? stop + 1 : -1};
+        const TDplLine kind = DplLineKind(text, start, stop);
+        if (kind == TDplLine::FreeSpace)
+            return line;
+        bool blank = true;
+        for (qsizetype i = start; i < stop && blank; ++i)
+            blank = IsBlank(UnitAt(text, i));
+        if (!blank)
+            last = kind == TDplLine::Maybe ? line : TFreeSpaceLine{};
+        start = stop + 1;
+    }
+    return whole ? last : TFreeSpaceLine{};
 }
 
 } // namespace
 
-TDplFreeSpaceLine ZplFreeSpaceLine(const QString& reply, bool whole)
+TFreeSpaceLine DplFreeSpaceLine(const QString& reply, char eol, bool whole)
 {
-    return FindZplFreeSpaceLine(reply, whole);
+    return OnTextWithoutNuls(reply, [&](const QString& t) { return FindDplFreeSpaceLine(t, eol, whole); });
 }
 
-TDplFreeSpaceLine ZplFreeSpaceLine(const QByteArray& reply, bool whole)
+TFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole)
 {
-    return FindZplFreeSpaceLine(reply, whole);
+    return OnTextWithoutNuls(reply, [&](const QByteArray& t) { return FindDplFreeSpaceLine(t, eol, whole); });
 }
 
 bool DplListedNames(const QString& reply, char eol, QStringList& names)
 {
     names.clear();
-    const TDplFreeSpaceLine line = DplFreeSpaceLine(reply, eol, true);
-    const QString kept = line.start >= 1 ? reply.left(line.start - 1) : QString();
-    if (kept.isEmpty())
+    const TFreeSpaceLine line = DplFreeSpaceLine(reply, eol, true);
+    if (line.start < 0)
         return false;
-    names = SplitToStringList(kept, QString(QLatin1Char(eol)));
-    names.removeFirst();
+    QStringList lines = Lines(reply.left(line.start), static_cast<uint8_t>(eol));
+    if (lines.isEmpty())
+        return false;  // no head: no listing
+    lines.removeFirst();
+    names = lines;
     return true;
 }
 
@@ -274,20 +321,86 @@ bool ParseDplImageListing(const QString& reply, char eol, QList<TStoredRow>& row
     if (!DplListedNames(reply, eol, names))
         return false;
     for (const QString& name : names)
-        if (!name.isEmpty())
-            rows.append({false, name + QStringLiteral(".BMP")});
+        rows.append({false, name + QStringLiteral(".BMP")});
     return true;
+}
+
+namespace {
+
+bool HasBytesFree(const QString& text, qsizetype from, qsizetype to)
+{
+    return QStringView(text).mid(from, to - from).contains(QLatin1String("bytes free"), Qt::CaseInsensitive);
+}
+
+bool HasBytesFree(const QByteArray& text, qsizetype from, qsizetype to)
+{
+    // ASCII letters in any case
+    static constexpr char kWords[] = "bytes free";
+    constexpr qsizetype kLength = sizeof kWords - 1;
+    for (qsizetype at = from; at + kLength <= to; ++at)
+        if (qstrnicmp(text.constData() + at, kWords, kLength) == 0)
+            return true;
+    return false;
+}
+
+template <class Text>
+TFreeSpaceLine FindZplFreeSpaceLine(const Text& text, bool whole)
+{
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        qsizetype stop = start;
+        while (stop < n && !IsLineEnd(UnitAt(text, stop)))
+            ++stop;
+        qsizetype first = start;
+        while (first < stop && IsBlank(UnitAt(text, first)))
+            ++first;
+        if (HasBytesFree(text, start, stop) && !(first < stop && UnitAt(text, first) == u'*')) {
+            if (stop >= n)
+                return {start, whole ? n : -1};
+            if (UnitAt(text, stop) == u'\n')
+                return {start, stop + 1};
+            if (stop + 1 < n && UnitAt(text, stop + 1) == u'\n')
+                return {start, stop + 2};
+            // ended by CR alone: while more may come, an LF may still follow it
+            return {start, whole ? stop + 1 : -1};
+        }
+        start = stop + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+TFreeSpaceLine ZplFreeSpaceLine(const QString& reply, bool whole)
+{
+    return OnTextWithoutNuls(reply, [&](const QString& t) { return FindZplFreeSpaceLine(t, whole); });
+}
+
+TFreeSpaceLine ZplFreeSpaceLine(const QByteArray& reply, bool whole)
+{
+    return OnTextWithoutNuls(reply, [&](const QByteArray& t) { return FindZplFreeSpaceLine(t, whole); });
+}
+
+QList<TZplDirectoryEntry> ZplDirectoryEntries(const QString& reply)
+{
+    const TFreeSpaceLine closing = ZplFreeSpaceLine(reply, true);
+    QList<TZplDirectoryEntry> entries;
+    for (const QString& line : Lines(closing.start >= 0 ? reply.left(closing.start) : reply)) {
+        if (line.startsWith(QLatin1Char('-')))
+            continue;  // the head, "- DIR E:*.GRF"
+        const QString name = ZplDirectoryName(line);
+        if (!name.isEmpty())
+            entries.append({ZplDirectoryDrive(line), name});
+    }
+    return entries;
 }
 
 QStringList ParseZplImageListing(const QString& reply)
 {
     QStringList names;
-    const QStringList pieces = SplitToStringList(reply, QStringLiteral("\r\n"));
-    for (qsizetype i = 2; i <= pieces.size() - 3; ++i) {
-        const QString name = ZplDirectoryName(pieces[i]);
-        if (name.contains(QLatin1String("GRF"), Qt::CaseInsensitive))
-            names.append(name);
-    }
+    for (const TZplDirectoryEntry& e : ZplDirectoryEntries(reply))
+        if (e.name.contains(QLatin1String("GRF"), Qt::CaseInsensitive))
+            names.append(e.name);
     return names;
 }
 
@@ -296,13 +409,13 @@ QString ZplDirectoryName(const QString& line)
     const qsizetype colon = line.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return QString();
-    QString rest = line.mid(colon + 1).trimmed();
+    QString rest = WithoutBlanks(line.mid(colon + 1));
     // the size that follows the name, after a blank
     qsizetype end = rest.size();
-    while (end > 0 && rest.at(end - 1).isDigit() && rest.at(end - 1).unicode() < 128)
+    while (end > 0 && UnitAt(rest, end - 1) >= u'0' && UnitAt(rest, end - 1) <= u'9')
         --end;
-    if (end < rest.size() && end > 0 && (rest.at(end - 1) == QLatin1Char(' ') || rest.at(end - 1) == QLatin1Char('\t')))
-        rest = rest.left(end).trimmed();
+    if (end < rest.size() && end > 0 && IsBlank(UnitAt(rest, end - 1)))
+        rest = WithoutBlanks(rest.left(end));
     return rest;
 }
 
@@ -328,19 +441,14 @@ QString JoinTsplAutoTemplates(const QString& reply)
 QString JoinKeyValueAutoTemplates(const QString& reply)
 {
     QStringList names;
-    for (const QString& piece : SplitToStringList(reply, QStringLiteral(",")))
-        if (piece.size() >= 3)
-            names.append(piece.mid(2));
+    for (const TStoredRow& r : ParseKeyValueListing(reply))
+        names.append(r.name);
     return names.join(QLatin1Char(','));
 }
 
 QStringList AutoTemplatePieces(const QString& reply)
 {
-    QStringList out;
-    for (const QString& piece : SplitToStringList(reply, QStringLiteral(",")))
-        if (!piece.isEmpty())
-            out.append(piece);
-    return out;
+    return KeyValuePieces(reply);
 }
 
 QString MakeUp0(const QString& text)

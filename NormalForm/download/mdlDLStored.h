@@ -45,61 +45,97 @@ bool DialectZ8(const TDLDialectInput& in);      // eight-model list, brand, "zpl
 // Seven-model list and brand (the language is tested by the caller).
 bool IsDirectLanguageModel(const TDLDialectInput& in);
 
-// ---- listings ------------------------------------------------------------------------------
+// ---- listings: one reading of each dialect ---------------------------------------------------
+// Each dialect's answer is read by one function below; the Get buttons' lists, the font
+// manager's list and the confirmation of a direct download take their names from it and
+// differ only in what they show of them. Every reading takes lines ended by CR, LF or CR LF
+// and drops the blanks (space, tab) around a name: they are no part of it.
 struct TStoredRow {
     bool ram = false;  // the row's caption: RAM (true) or flash
     QString name;      // the stored name without prefix
     bool operator==(const TStoredRow&) const = default;
 };
 
-// getval "bitmaps" / "labels": pieces at ","; RAM when a piece begins with "R", the name
-// from its third character. An empty piece (or one of fewer than three characters) makes
-// no row.
-QList<TStoredRow> ParseKeyValueListing(const QString& reply);
-// "~!F": the last two characters dropped, pieces at CR; each piece containing `ext`
-// (".BMP" images, ".BAS" templates) becomes a flash row.
-QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext);
-// The free-space line that ends a DPL listing (STX "WG", STX "WF"): "AVAIL 1024",
-// " AVAIL 1024". A line (from the reply's start or a line end `eol` up to the next) whose
-// first word is "AVAIL" (blanks or a stray CR or LF before it) and that holds a blank, or,
-// in a reply read whole (`whole`), a bare "AVAIL" that is the reply's last line. A stored
-// name holds no blank (the downloads refuse one) and the free-space line follows every
-// name, so a picture or font named "AVAILABLE", "AVAIL_SIGN" or "AVAIL" is a name.
-struct TDplFreeSpaceLine {
+// The free-space line that closes a DPL or ZPL listing: where it begins and just after its
+// line end. The listing reader ends a read there; the names all stand before it. NULs in a
+// reply are passed over, as the windows drop them from the text they read.
+struct TFreeSpaceLine {
     qsizetype start = -1;  // where the line begins; -1: the reply has none
     qsizetype end = -1;    // just after its line end; -1 while that has not come
 };
-TDplFreeSpaceLine DplFreeSpaceLine(const QString& reply, char eol, bool whole);
-TDplFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole);
-// The listed names of a DPL listing read whole: its pieces at EOL before the free-space
-// line less the EOL in front of it, the first piece (the head: "MODULE G", "FONTS")
-// skipped, as they stand. False (no names) when nothing comes before that line or the
-// reply has none.
+using TDplFreeSpaceLine = TFreeSpaceLine;  // its former name
+
+// key/value getval "bitmaps" / "labels" / "autoform" / "fonts": the pieces at ",", each
+// without the blanks, line ends and NULs around it, the empty ones dropped (they keep their
+// storage prefix: print and delete send them so).
+QStringList KeyValuePieces(const QString& reply);
+// Each piece with a name after its first two characters gives a row: RAM when it begins with
+// "R", the name from its third character (the prefix "R_" or "E_" dropped), blanks around
+// it dropped.
+QList<TStoredRow> ParseKeyValueListing(const QString& reply);
+
+// TSPL "~!F" (each name followed by CR, then CR LF): the names of its lines, whatever their
+// ending, in the printer's letter case.
+QStringList TsplListingNames(const QString& reply);
+// The names holding `ext` in any letter case (".BMP" images, ".BAS" templates), flash rows.
+QList<TStoredRow> ParseTsplListing(const QString& reply, const QString& ext);
+
+// DPL STX "WG" / "WF": a head line ("MODULE G", "FONTS"), a name a line, then the free-space
+// line. Lines end at the printer's line end `eol` (CR or "|" by its control codes), at CR and
+// at LF. The free-space line is the line whose first word begins with "AVAIL" followed by a
+// blank, a colon or a digit ("AVAIL 1024", " AVAIL: 1024", "AVAIL:1024", "AVAIL1024") or by
+// nothing ("AVAIL"). A stored name holds no blank (the downloads refuse one), so such a line
+// that holds a blank is the free-space line wherever it stands, and ends a read as soon as
+// its line end comes (`whole` false). Without a blank ("AVAIL1024", "AVAIL:1024", "AVAIL")
+// it may be a picture or font of that name ("AVAIL2"): it is the free-space line only as the
+// last line of a reply read whole (`whole`; blank lines after it aside), since the names all
+// come before that line. "AVAILABLE", "AVAIL_SIGN", "AVAIL2X" are names.
+TFreeSpaceLine DplFreeSpaceLine(const QString& reply, char eol, bool whole);
+TFreeSpaceLine DplFreeSpaceLine(const QByteArray& reply, char eol, bool whole);
+// The listed names of a DPL listing read whole: the lines before its free-space line, blank
+// ones dropped, less the first (the head). False (no names) when the reply has no free-space
+// line or no head before it.
 bool DplListedNames(const QString& reply, char eol, QStringList& names);
-// STX "WG": each non-empty listed name (DplListedNames) + ".BMP" a flash row. False (and
-// no rows) when DplListedNames is.
+// STX "WG": each listed name (DplListedNames) + ".BMP" a flash row. False (and no rows) when
+// DplListedNames is.
 bool ParseDplImageListing(const QString& reply, char eol, QList<TStoredRow>& rows);
-// The closing line of a ZPL directory, the one telling "... bytes free" (any letter case),
-// ended by CR LF, CR or LF (end: just after that line end). In a reply read whole
-// (`whole`) a closing line with no line end after it, the reply's last, counts too (end:
-// the reply's size).
-TDplFreeSpaceLine ZplFreeSpaceLine(const QString& reply, bool whole);
-TDplFreeSpaceLine ZplFreeSpaceLine(const QByteArray& reply, bool whole);
-// ^HWE:*.GRF: pieces at CR LF; of pieces 2 .. count-3 each whose name (ZplDirectoryName)
-// holds "GRF" in any letter case gives that name. Fewer than 5 pieces: none.
+
+// ZPL directory ^HWE:*.GRF / ^HWE:*.TTF: an optional blank line, the head "- DIR E:*.GRF",
+// a line a file ("*E:LOGO.GRF 1234", "* E:ARIAL.TTF 70000"), the closing "-  794624 bytes
+// free". The closing line is the first line telling "bytes free" (any letter case) that is
+// no file's line (a file's line begins with "*"). Its end: just after its LF (CR LF or LF);
+// a line ended by CR alone only in a reply read whole (`whole`: the printer has gone quiet,
+// an LF can no longer follow), where a closing line with no line end yet ends at the reply's
+// size.
+TFreeSpaceLine ZplFreeSpaceLine(const QString& reply, bool whole);
+TFreeSpaceLine ZplFreeSpaceLine(const QByteArray& reply, bool whole);
+// A file of a ZPL directory: its drive ("E:", "R:"; "" when no letter stands before the
+// ":") and its name. A name is stored on its drive: "R:LOGO.GRF" is another file than
+// "E:LOGO.GRF".
+struct TZplDirectoryEntry {
+    QString drive;
+    QString name;
+    bool operator==(const TZplDirectoryEntry&) const = default;
+};
+// The files of a ZPL directory: each line before the closing line (all of them when it has
+// none) that is not the head (a line beginning with "-") and holds a name after a ":", the
+// directory's position aside (with or without its blank first line).
+QList<TZplDirectoryEntry> ZplDirectoryEntries(const QString& reply);
+// ^HWE:*.GRF: the names (ZplDirectoryEntries, without their drive) holding "GRF" in any
+// letter case.
 QStringList ParseZplImageListing(const QString& reply);
 // The name on a line of a ZPL directory ("*E:LOGO.GRF 1234", "* E:ARIAL.TTF  70000"): the
 // text after the first ":" without the size that follows it after a blank; "" without ":".
 QString ZplDirectoryName(const QString& line);
 // The drive of that name: the letter before the first ":" and the ":" ("E:", "R:"); ""
-// when no letter stands there. A name is stored on its drive: "R:LOGO.GRF" is another file
-// than "E:LOGO.GRF".
+// when no letter stands there.
 QString ZplDirectoryDrive(const QString& line);
-// Auto templates on one line: TSPL: the ".BAS" pieces of "~!F" joined by ","; key/value:
-// the names of getval "autoform" (third character on) joined by ",".
+// Auto templates on one line: TSPL: the ".BAS" names of "~!F" joined by ","; key/value:
+// the names of getval "autoform" (ParseKeyValueListing) joined by ",".
 QString JoinTsplAutoTemplates(const QString& reply);
 QString JoinKeyValueAutoTemplates(const QString& reply);
-// The non-empty pieces of the last auto-template reply (for print and delete).
+// The pieces of the last auto-template reply, with their prefix (KeyValuePieces; for print
+// and delete).
 QStringList AutoTemplatePieces(const QString& reply);
 
 // "5" -> "0005", "1234" -> "1234"; empty and 5 or more characters -> "".
@@ -144,5 +180,8 @@ struct TSpaceInfo {
     qint64 remainingBytes = 0;
 };
 bool ParseSpaceReplies(const QString& used, const QString& remaining, TSpaceInfo& out);
+// What became of the free-space query: no answer, an answer that is no number of bytes
+// (ParseSpaceReplies refuses it), or the space, read.
+enum class TSpaceRead { NoAnswer, Unreadable, Read };
 
 } // namespace prt::dl

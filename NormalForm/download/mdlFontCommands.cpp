@@ -56,60 +56,38 @@ TFontRows ParseDplFontListing(const QString& reply, char cr, bool* ok)
     if (!prt::dl::DplListedNames(reply, cr, listed))
         return rows;
     SetOk(ok, true);
-    for (const QString& piece : listed) {
-        const QString name = StripLineEnds(piece);
-        if (!name.isEmpty())
-            rows.append({1, name + QLatin1String(".ttf")});
-    }
+    for (const QString& name : listed)
+        rows.append({1, name + QLatin1String(".ttf")});
     return rows;
 }
 
 TFontRows ParseTsplFontListing(const QString& reply, bool* ok)
 {
-    SetOk(ok, false);
+    SetOk(ok, !reply.isEmpty());
     TFontRows rows;
-    if (reply.isEmpty())
-        return rows;
-    SetOk(ok, true);
-    const QStringList pieces = reply.left(qMax(0, reply.length() - 2)).split(QLatin1Char('\r'));
-    for (const QString& p : pieces) {
-        const QString name = StripLineEnds(p);
+    for (const QString& name : prt::dl::TsplListingNames(reply))
         if (name.contains(QLatin1String(".ttf"), Qt::CaseInsensitive))
             rows.append({1, name});
-    }
     return rows;
 }
 
 TFontRows ParseZplFontListing(const QString& reply, bool* ok)
 {
-    SetOk(ok, false);
+    SetOk(ok, !reply.isEmpty());
     TFontRows rows;
-    if (reply.isEmpty())
-        return rows;
-    SetOk(ok, true);
-    const QStringList lines = reply.split(QLatin1String("\r\n"));
-    for (int i = 2; i <= lines.size() - 3; ++i) {
+    for (const prt::dl::TZplDirectoryEntry& e : prt::dl::ZplDirectoryEntries(reply))
         // the whole name: "ttfont.TTF", "Arial_ttf.TTF" hold "ttf" before their end
-        const QString name = prt::dl::ZplDirectoryName(lines[i]);
-        if (name.contains(QLatin1String("ttf"), Qt::CaseInsensitive))
-            rows.append({1, name, prt::dl::ZplDirectoryDrive(lines[i])});
-    }
+        if (e.name.contains(QLatin1String("ttf"), Qt::CaseInsensitive))
+            rows.append({1, e.name, e.drive});
     return rows;
 }
 
 TFontRows ParsePacketFontListing(const QString& reply, bool* ok)
 {
-    SetOk(ok, false);
+    SetOk(ok, !StripLineEnds(reply).isEmpty());
     TFontRows rows;
-    const QString r = StripLineEnds(reply);
-    if (r.isEmpty())
-        return rows;
-    SetOk(ok, true);
-    for (const QString& entry : r.split(QLatin1Char(','))) {
-        const QString name = entry.mid(2);
-        if (!name.isEmpty())
-            rows.append({entry.startsWith(QLatin1Char('R')) ? 0 : 1, name});
-    }
+    for (const prt::dl::TStoredRow& r : prt::dl::ParseKeyValueListing(reply))
+        rows.append({r.ram ? 0 : 1, r.name});
     return rows;
 }
 

@@ -47,20 +47,22 @@ struct TFontRow {
 };
 using TFontRows = QVector<TFontRow>;
 
-// Listings; an empty result means "leave the list as it is" only when `ok` is false.
-// DPL: the listed names before the free-space line (prt::dl::DplListedNames, the pieces at
-// the CR character); each is a font, listed with ".ttf" added (flash).
+// Listings, each by its dialect's one reading (mdlDLStored.h); an empty result means
+// "leave the list as it is" only when `ok` is false.
+// DPL: the listed names before the free-space line (prt::dl::DplListedNames: lines at the
+// CR character `cr`, CR or LF, blanks around a name dropped); each is a font (its id, then
+// its name), listed with ".ttf" added (flash). Not ok without a free-space line.
 TFontRows ParseDplFontListing(const QString& reply, char cr, bool* ok = nullptr);
-// TSPL: the reply less its last two characters, split at CR; every piece that holds
-// ".ttf" in any letter case (line feeds around a piece dropped), as the printer lists it.
+// TSPL: the names of "~!F" (prt::dl::TsplListingNames) that hold ".ttf" in any letter case,
+// as the printer lists them. Ok for any reply that came.
 TFontRows ParseTsplFontListing(const QString& reply, bool* ok = nullptr);
-// ZPL: the reply split at CR LF; the directory lines between two header and two trailer
-// lines; of each the name between its ":" and the size that follows (ZplDirectoryName),
-// whole, when it holds "ttf" in any letter case ("* E:MyTTFace.TTF 70000" is
-// "MyTTFace.TTF"), with its drive (ZplDirectoryDrive: "E:").
+// ZPL: the files of the directory (prt::dl::ZplDirectoryEntries: with or without its blank
+// first line, up to its closing line) whose whole name holds "ttf" in any letter case
+// ("* E:MyTTFace.TTF 70000" is "MyTTFace.TTF"), with their drive ("E:"). Ok for any reply
+// that came.
 TFontRows ParseZplFontListing(const QString& reply, bool* ok = nullptr);
-// getval "fonts": entries split at ","; "R..." is RAM, anything else flash; the name
-// from the third character on. Empty entries make no row.
+// getval "fonts": prt::dl::ParseKeyValueListing; "R..." is RAM, anything else flash; the
+// name from the third character on. Ok for a reply that holds more than line ends.
 TFontRows ParsePacketFontListing(const QString& reply, bool* ok = nullptr);
 
 // Delete commands of the direct paths (sent as text with CmdSendTextRead100).

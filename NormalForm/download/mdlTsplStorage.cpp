@@ -74,13 +74,22 @@ QString TsplDownloadFileName(const QByteArray& head)
 
 QStringList TsplStoredNames(const QByteArray& listReply)
 {
-    const qsizetype cr = listReply.indexOf('\r');
-    const QByteArray list = cr < 0 ? listReply : listReply.left(cr);
-    if (list.isEmpty())
+    qsizetype end = 0;
+    while (end < listReply.size() && listReply.at(end) != '\r' && listReply.at(end) != '\n')
+        ++end;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const QByteArray list = listReply.left(end);
+    if (std::all_of(list.cbegin(), list.cend(), blank))
         return {};
     QStringList names;
-    for (const QByteArray& piece : list.split(','))
-        names << QString::fromLatin1(piece);
+    for (const QByteArray& piece : list.split(',')) {
+        qsizetype from = 0, to = piece.size();
+        while (from < to && blank(piece.at(from)))
+            ++from;
+        while (to > from && blank(piece.at(to - 1)))
+            --to;
+        names << QString::fromLatin1(piece.mid(from, to - from));
+    }
     return names;
 }
 
@@ -159,15 +168,6 @@ TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStr
     out.code = r.code;
     out.stopped = r.end == TConfirmEnd::Cancelled;
     return out;
-}
-
-QStringList ParseTsplFileList(const QByteArray& reply)
-{
-    if (reply.size() <= 1)
-        return {};
-    QString text;
-    BytesToStrUntilSpace(reply, text);
-    return SplitToStringList(text, QStringLiteral(","));
 }
 
 TTsplSpace ParseTsplSpace(const QByteArray& reply, TTsplStorage storage)

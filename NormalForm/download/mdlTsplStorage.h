@@ -37,10 +37,11 @@ QByteArray TsplDownloadPrefix(bool dram);
 // the other). One character per byte, as listings are read.
 inline constexpr int kTsplNameMost = 255;
 QString TsplDownloadFileName(const QByteArray& head);
-// The names of a list reply as the download window compares them: the text up to the
-// list's CR (all of it when none came), split at "," only, one character per byte. A name
-// may hold blanks ("MY FILE.BAS"): the manager's rule (cut at the first blank) would lose
-// every name after it.
+// The names of a list reply, as the managers' list shows them and the download window
+// compares them: the text up to the list's first CR or LF (all of it when none came), split
+// at "," only, the blanks (space, tab) around each name dropped, one character per byte.
+// A name may hold blanks ("MY FILE.BAS"); a "," with nothing after it gives an empty last
+// entry. Nothing for a list of blanks only or none.
 QStringList TsplStoredNames(const QByteArray& listReply);
 // Whether `listed` holds `name`; printers list names in either letter case, so ASCII letters
 // are compared without regard to case (other bytes as they stand: they may be halves of a
@@ -74,10 +75,6 @@ struct TTsplStoredCheck {
 };
 TTsplStoredCheck CheckTsplStored(TDLPort& port, TTsplStorage storage, const QStringList& names,
                                  const std::function<bool()>& stop = {});
-
-// The names of a list reply: nothing for a reply of one byte or none; otherwise the text up
-// to the first byte <= 0x20, split at "," (a trailing "," gives an empty last entry).
-QStringList ParseTsplFileList(const QByteArray& reply);
 
 struct TTsplSpace {
     bool ok = false;      // exactly 16 bytes came

@@ -3,8 +3,10 @@
 #include "TestSupport.h"
 #include "mdlDLFileRules.h"
 #include "mdlDLStored.h"
+#include "mdlFontCommands.h"
 #include "mdlModelCatalog.h"
 #include "mdlPubFunc.h"
+#include "mdlTsplStorage.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -82,10 +84,13 @@ TEST_F(DlStored, ListingParsers)
     // empty or too short piece
     EXPECT_EQ(Rows(ParseKeyValueListing("E_logo.GRF,R_sun.GRF,,x,")), "E:logo.GRF|R:sun.GRF");
     EXPECT_EQ(Rows(ParseKeyValueListing("")), "");
-    // TSPL: the last two characters dropped, pieces at CR holding the extension
+    // blanks and line ends around the pieces, and after the prefix, are no part of a name
+    EXPECT_EQ(Rows(ParseKeyValueListing(" E_logo.GRF, R_ sun.GRF ,\tE_,\r\n")), "E:logo.GRF|R:sun.GRF");
+    EXPECT_EQ(KeyValuePieces(" E_x.prn ,\r\n"), QStringList{"E_x.prn"});
+    // TSPL: the names of its lines holding the extension
     EXPECT_EQ(Rows(ParseTsplListing("A.BMP\rF.BAS\rC.BMP\r\n", ".BMP")), "E:A.BMP|E:C.BMP");
     EXPECT_EQ(Rows(ParseTsplListing("A.BMP\rF.BAS\r\n", ".BAS")), "E:F.BAS");
-    // DPL: up to the character before "AVAIL", the first piece skipped
+    // DPL: the lines before the free-space line, the first (the head) skipped
     QList<TStoredRow> rows;
     EXPECT_TRUE(ParseDplImageListing("MODULE G\rLOGO\rPIC\rAVAIL 10\r", '\r', rows));
     EXPECT_EQ(Rows(rows), "E:LOGO.BMP|E:PIC.BMP");
@@ -94,10 +99,10 @@ TEST_F(DlStored, ListingParsers)
     EXPECT_FALSE(ParseDplImageListing("MODULE G\rLOGO\r", '\r', rows)) << "no AVAIL keeps nothing";
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_FALSE(ParseDplImageListing("AVAIL", '\r', rows));
-    // ZPL: pieces 2 .. count-3 at CR LF, the text after ":" through "GRF"
+    // ZPL: the files before the closing line, the name after ":" without the size
     EXPECT_EQ(ParseZplImageListing("\r\n- DIR E:*.GRF\r\n*E:A.GRF 10\r\n*E:BB.GRF 20\r\n-  9 bytes free\r\n"),
               QStringList({"A.GRF", "BB.GRF"}));
-    EXPECT_TRUE(ParseZplImageListing("\r\n- DIR E:*.GRF\r\n-  9 bytes free\r\n").isEmpty()) << "fewer than 5 lines";
+    EXPECT_TRUE(ParseZplImageListing("\r\n- DIR E:*.GRF\r\n-  9 bytes free\r\n").isEmpty()) << "no file";
     EXPECT_TRUE(ParseZplImageListing("").isEmpty());
     // auto templates on one line; the TSPL names lose no character
     EXPECT_EQ(JoinTsplAutoTemplates("A.BAS\rB.BMP\rC.BAS\r\n"), "A.BAS,C.BAS");
@@ -294,3 +299,210 @@ TEST(DLStored, ADirectDownloadIsDoneOnlyWhenTheListingNamesIt)
             << c.reply.toStdString() << " / " << c.stored.toStdString();
 }
 
+
+// One reading of each dialect: what a printer sends in each of these rows is a listing
+// that holds the stored file, and the three windows find it by the same reading: the file
+// window's confirmation and Get list, the font manager's confirmation and list, the TSPL
+// storage window's confirmation and list. `end`: where the reply's free-space line ends in
+// the reply read whole (DPL, ZPL).
+TEST(DLStored, EachWindowFindsTheStoredFileHoweverThePrinterLinesItsListing)
+{
+    enum class Window { File, Font, Storage };
+    struct Row {
+        const char* what;
+        Window window;
+        const char* dialect;  // "dpl", "zpl", "tsc"
+        QByteArray reply;
+        const char* sent;     // the stored name (a DPL font: without its id)
+        QStringList shown;    // the window's list of that reply
+        qsizetype end;        // -1: no free-space line to look at
+        uint8_t eol = 0x0D;   // DPL
+    };
+    const char* fontId = "51";
+    const Row rows[] = {
+        {"DPL font line with leading blanks", Window::Font, "dpl", "FONTS\r 51ARIAL\r AVAIL 1024\r", "ARIAL",
+         {"51ARIAL.ttf"}, 27},
+        {"DPL font line with a tab and blanks around", Window::Font, "dpl", "FONTS|\t51ARIAL  | AVAIL 9|", "ARIAL",
+         {"51ARIAL.ttf"}, 26, '|'},
+        {"DPL picture line with leading blanks", Window::File, "dpl", "MODULE G\r  LOGO\rAVAIL 1024\r", "LOGO",
+         {"LOGO.BMP"}, 27},
+        {"ZPL directory without its blank first line", Window::File, "zpl",
+         "- DIR E:*.GRF\r\n*E:LOGO.GRF 6\r\n-  794624 bytes free\r\n", "LOGO.GRF", {"LOGO.GRF"}, 52},
+        {"ZPL directory without its blank first line", Window::Font, "zpl",
+         "- DIR E:*.TTF\r\n* E:ARIAL.TTF 70000\r\n* E:TIMES.TTF 9\r\n-  794624 bytes free\r\n", "ARIAL",
+         {"ARIAL.TTF", "TIMES.TTF"}, 75},
+        {"ZPL directory with LF-only line ends", Window::File, "zpl",
+         "\n- DIR E:*.GRF\n*E:LOGO.GRF 6\n-  794624 bytes free\n", "LOGO.GRF", {"LOGO.GRF"}, 50},
+        {"ZPL directory with LF-only line ends", Window::Font, "zpl",
+         "\n- DIR E:*.TTF\n* E:ARIAL.TTF 70000\n-  794624 bytes free\n", "ARIAL", {"ARIAL.TTF"}, 56},
+        {"ZPL directory with CR-only line ends", Window::File, "zpl",
+         "\r- DIR E:*.GRF\r*E:LOGO.GRF 6\r-  794624 bytes free\r", "LOGO.GRF", {"LOGO.GRF"}, 50},
+        {"ZPL directory with CR-only line ends", Window::Font, "zpl",
+         "\r- DIR E:*.TTF\r* E:ARIAL.TTF 70000\r-  794624 bytes free\r", "ARIAL", {"ARIAL.TTF"}, 56},
+        {"DPL free space as AVAIL:1024", Window::File, "dpl", "MODULE G\rLOGO\rAVAIL:1024\r", "LOGO", {"LOGO.BMP"},
+         25},
+        {"DPL free space as AVAIL1024", Window::File, "dpl", "MODULE G\rLOGO\rAVAIL1024\r", "LOGO", {"LOGO.BMP"},
+         24},
+        {"DPL free space as AVAIL:1024", Window::Font, "dpl", "FONTS\r51ARIAL\rAVAIL:1024\r", "ARIAL", {"51ARIAL.ttf"},
+         25},
+        {"DPL free space as AVAIL1024", Window::Font, "dpl", "FONTS\r51ARIAL\rAVAIL1024\r", "ARIAL", {"51ARIAL.ttf"},
+         24},
+        {"storage list with LF only", Window::Storage, "tsc", "A.BAS,B.BAS\n", "B.BAS", {"A.BAS", "B.BAS"}, -1},
+        {"storage list \"A.BAS, B.BAS\"", Window::Storage, "tsc", "A.BAS, B.BAS\r", "B.BAS", {"A.BAS", "B.BAS"}, -1},
+        {"storage list with CR LF and blanks", Window::Storage, "tsc", " A.BAS ,\tMY FILE.BAS \r\n", "MY FILE.BAS",
+         {"A.BAS", "MY FILE.BAS"}, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string lang = r.dialect;
+        const QString text = QString::fromLatin1(r.reply);
+        const TDplControl dpl{0x02, r.eol, 0x01};
+        TListingSays says = TListingSays::NoListing;
+        QStringList shown;
+        switch (r.window) {
+        case Window::File: {
+            TDLDirectConfirm c;
+            c.listing = lang == "dpl" ? TDLDirectListing::DplImages : TDLDirectListing::ZplImages;
+            c.storedName = r.sent;
+            c.dpl = dpl;
+            says = DLFileConfirmPlan(TDLDirectEnd::Plain, c).listings.at(0).rule(r.reply);
+            if (lang == "dpl") {
+                QList<TStoredRow> listed;
+                EXPECT_TRUE(ParseDplImageListing(text, char(r.eol), listed));
+                for (const TStoredRow& row : listed)
+                    shown << row.name;
+            } else {
+                shown = ParseZplImageListing(text);
+            }
+            break;
+        }
+        case Window::Font: {
+            fontcmd::TFontDirectConfirm c;
+            c.language = r.dialect;
+            c.storedName = r.sent;
+            c.fontId = fontId;
+            c.codes = dpl;
+            says = fontcmd::FontConfirmPlan(c).listings.at(0).rule(r.reply);
+            bool ok = false;
+            const fontcmd::TFontRows listed = lang == "dpl" ? fontcmd::ParseDplFontListing(text, char(r.eol), &ok)
+                                                            : fontcmd::ParseZplFontListing(text, &ok);
+            EXPECT_TRUE(ok);
+            for (const fontcmd::TFontRow& row : listed)
+                shown << row.Name;
+            break;
+        }
+        case Window::Storage:
+            says = TsplStoredPlan(TTsplStorage::Flash, {r.sent}).listings.at(0).rule(r.reply);
+            shown = TsplStoredNames(r.reply);
+            break;
+        }
+        EXPECT_EQ(says, TListingSays::Names) << "the confirmation finds " << r.sent;
+        EXPECT_EQ(shown, r.shown) << "the window's list";
+        if (r.end >= 0) {
+            const auto line = lang == "dpl" ? DplFreeSpaceLine(r.reply, char(r.eol), true) : ZplFreeSpaceLine(r.reply, true);
+            EXPECT_EQ(line.end, r.end) << "the free-space line";
+        }
+    }
+}
+
+// Where a listing's free-space line stands, read so far (`whole` false: it ends a read) and
+// read whole. A DPL line that holds a blank is no name and ends a read; "AVAIL1024",
+// "AVAIL:1024" and "AVAIL" may be a picture's name ("AVAIL2") and are the free-space line
+// only as the last line of a reply read whole. A ZPL closing line is no file's line, and a
+// CR alone ends it only once nothing more comes (an LF may follow it).
+TEST(DLStored, TheFreeSpaceLineIsTheOneNoNameCanBe)
+{
+    struct Dpl {
+        QString reply;
+        char eol;
+        bool whole;
+        qsizetype start, end;
+        QStringList names;  // DplListedNames of the reply (no listing: {"-"})
+    } dpl[] = {
+        {"MODULE G\rAVAIL2\rLOGO\rAVAIL 1024\r", '\r', false, 21, 32, {"AVAIL2", "LOGO"}},
+        {"MODULE G\rLOGO\rAVAIL2\r", '\r', true, 14, 21, {"LOGO"}},
+        {"MODULE G\rLOGO\rAVAIL2\r", '\r', false, -1, -1, {"LOGO"}},
+        {"MODULE G\rAVAIL2\rLOGO\r", '\r', true, -1, -1, {"-"}},
+        {"MODULE G\rLOGO\rAVAIL:1024\r\r\n  \r", '\r', true, 14, 25, {"LOGO"}},
+        {"MODULE G\rLOGO\rAVAIL: 1024\r", '\r', false, 14, 26, {"LOGO"}},
+        {"MODULE G\rAVAIL2X\rAVAIL:X\r", '\r', true, -1, -1, {"-"}},
+        {"MODULE G\rLOGO\rAVAIL1024", '\r', true, 14, -1, {"LOGO"}},
+        {"MODULE G|LOGO|AVAIL 5\r\n", '|', false, 14, 22, {"LOGO"}},
+        {"MODULE G\rAVAIL5\rAVAIL 7\r", '\r', false, 16, 24, {"AVAIL5"}},
+        {"MODULE G\n \tLOGO \nAVAIL 7\n", '\r', false, 17, 25, {"LOGO"}},
+    };
+    for (const Dpl& c : dpl) {
+        SCOPED_TRACE(c.reply.toStdString() + (c.whole ? " (whole)" : " (so far)"));
+        const TFreeSpaceLine line = DplFreeSpaceLine(c.reply, c.eol, c.whole);
+        EXPECT_EQ(line.start, c.start);
+        EXPECT_EQ(line.end, c.end);
+        const TFreeSpaceLine bytes = DplFreeSpaceLine(c.reply.toLatin1(), c.eol, c.whole);
+        EXPECT_EQ(bytes.start, c.start);
+        EXPECT_EQ(bytes.end, c.end);
+        QStringList names;
+        const bool listing = c.names != QStringList{"-"};
+        EXPECT_EQ(DplListedNames(c.reply, c.eol, names), listing);
+        EXPECT_EQ(names, listing ? c.names : QStringList());
+    }
+    // NULs are passed over, as the windows drop them: no blank inside the line by a NUL after
+    // a trailing blank, no "AVAIL" split by one
+    const QByteArray nuls("MODULE G\rLOGO\rAVAIL1\0 \0\r", 24);
+    EXPECT_EQ(DplFreeSpaceLine(nuls, '\r', false).end, -1);
+    EXPECT_EQ(DplFreeSpaceLine(nuls, '\r', true).start, 14);
+    EXPECT_EQ(DplFreeSpaceLine(nuls, '\r', true).end, 24);
+    const QByteArray split("MODULE G\rLOGO\rAV\0AIL 5\r", 23);
+    EXPECT_EQ(DplFreeSpaceLine(split, '\r', false).start, 14);
+    EXPECT_EQ(DplFreeSpaceLine(split, '\r', false).end, 23);
+    EXPECT_EQ(ZplFreeSpaceLine(QByteArray("-  9 bytes\0 free\r\n", 18), false).end, 18);
+    struct Zpl {
+        QByteArray reply;
+        bool whole;
+        qsizetype start, end;
+    } zpl[] = {
+        {"*E:BYTES FREE.GRF 6\r\n-  9 bytes free\r\n", false, 21, 38},
+        {"- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\r", false, 25, -1},
+        {"- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\r", true, 25, 41},
+        {"-  9 bytes free\rX", false, 0, -1},
+        {"-  9 bytes free\rX", true, 0, 16},
+        {"-  9 bytes free", true, 0, 15},
+        {"-  9 bytes free", false, 0, -1},
+        {"-  9 bytes free\n", false, 0, 16},
+        {"-  9 bytes free\r\n", false, 0, 17},
+        {"  9 BYTES FREE\r\n", false, 0, 16},
+    };
+    for (const Zpl& c : zpl) {
+        SCOPED_TRACE(c.reply.toStdString() + (c.whole ? " (whole)" : " (so far)"));
+        const TFreeSpaceLine line = ZplFreeSpaceLine(c.reply, c.whole);
+        EXPECT_EQ(line.start, c.start);
+        EXPECT_EQ(line.end, c.end);
+        const TFreeSpaceLine text = ZplFreeSpaceLine(QString::fromLatin1(c.reply), c.whole);
+        EXPECT_EQ(text.start, c.start);
+        EXPECT_EQ(text.end, c.end);
+    }
+    // the file on the first line of a directory without its blank line, or after it
+    EXPECT_EQ(ZplDirectoryEntries("*E:FIRST.GRF 1\r\n- DIR E:*.GRF\r\n* R:B.GRF 2\r\n-  9 bytes free\r\n*E:AFTER.GRF 3"),
+              (QList<TZplDirectoryEntry>{{"E:", "FIRST.GRF"}, {"R:", "B.GRF"}}));
+}
+
+// A DPL answer without its free-space line is no listing, to the file window's confirmation
+// as to the font manager's: the printer has not said all it holds.
+TEST(DLStored, ADplAnswerWithoutItsFreeSpaceLineIsNoListing)
+{
+    TDLDirectConfirm file;
+    file.listing = TDLDirectListing::DplImages;
+    file.storedName = "LOGO";
+    fontcmd::TFontDirectConfirm font;
+    font.language = fontcmd::kLangDpl;
+    font.storedName = "ARIAL";
+    font.fontId = "51";
+    const auto fileSays = [&](const QByteArray& reply) {
+        return DLFileConfirmPlan(TDLDirectEnd::Plain, file).listings.at(0).rule(reply);
+    };
+    const auto fontSays = [&](const QByteArray& reply) { return fontcmd::FontConfirmPlan(font).listings.at(0).rule(reply); };
+    EXPECT_EQ(fileSays("MODULE G\rLOGO\r"), TListingSays::NoListing);
+    EXPECT_EQ(fontSays("FONTS\r51ARIAL\r"), TListingSays::NoListing);
+    EXPECT_EQ(fileSays("MODULE G\rOTHER\rAVAIL 5\r"), TListingSays::Lacks);
+    EXPECT_EQ(fontSays("FONTS\r52OTHER\rAVAIL 5\r"), TListingSays::Lacks);
+    EXPECT_EQ(fileSays(""), TListingSays::NoListing);
+    EXPECT_EQ(fontSays(""), TListingSays::NoListing);
+}

@@ -937,7 +937,7 @@ TEST_F(DlWin, EveryKeyTheWindowsReadHasBothTexts)
         "FormDownloadFont_lblProgressInfo", "FormDownloadFont_ErrIO", "FormParaSet_BQM_lblLanguage",
         "_E_IC_NotPicture", "_E_IC_Unreadable", "_E_IC_TooWide", "_E_IC_TooLarge", "_E_IC_TooTall",
         "FormDLF_lblFontID", "FormDLFile_DirectCancelled", "FormDLFile_DirectCancelledRemoved",
-        "_Err_SpaceNoAnswer",
+        "_Err_SpaceNoAnswer", "_Err_SpaceUnreadable",
     };
     for (const char* file : {"UtilityForLabelLanguage.ini", "UtilityForMobileLanguage.ini"}) {
         for (const char* section : {"1033", "2052"}) {

@@ -61,7 +61,7 @@ TEST(TsplStorage, CommandsAsTheyGoOut)
     for (const Case& c : cases)
         EXPECT_EQ(c.command, QByteArray(c.text)) << c.text;
     // a listed name goes back with the bytes it came with
-    const QStringList names = ParseTsplFileList(QByteArray("\xC4.BMP\r", 6));
+    const QStringList names = TsplStoredNames(QByteArray("\xC4.BMP\r", 6));
     ASSERT_EQ(names.size(), 1);
     EXPECT_EQ(ToHex(TsplRunCommand(names[0])), "52 55 4E 20 22 C4 2E 42 4D 50 22 0D 0A");
 }
@@ -74,12 +74,15 @@ TEST(TsplStorage, ListAndSpaceReplies)
     } lists[] = {
         {"A.BAS,LOGO.BMP\r", {"A.BAS", "LOGO.BMP"}},
         {"A.BAS,\r", {"A.BAS", ""}},  // a trailing "," gives an empty last entry
-        {"A.BAS\r\nB", {"A.BAS"}},     // cut at the first byte <= 0x20
-        {"A", {}},                     // one byte: nothing
+        {"A.BAS\r\nB", {"A.BAS"}},     // cut at the first CR
+        {"A.BAS\nB", {"A.BAS"}},       // or LF
+        {"A", {"A"}},                  // one name, its CR not (yet) come
+        {"\r", {}},
+        {" \t\r", {}},
         {"", {}},
     };
     for (const List& l : lists)
-        EXPECT_EQ(ParseTsplFileList(l.reply), l.names) << l.reply.constData();
+        EXPECT_EQ(TsplStoredNames(l.reply), l.names) << l.reply.constData();
     // flash used 2048, free 10240; DRAM used 1023, free 0xFFFFFFFF
     const QByteArray space = Hex("00 08 00 00 00 28 00 00 FF 03 00 00 FF FF FF FF");
     const TTsplSpace f = ParseTsplSpace(space, TTsplStorage::Flash);
@@ -159,8 +162,8 @@ TEST(TsplStorage, TheListAfterADownloadIsComparedAsThePrinterListsIt)
     EXPECT_GT(big.size(), 12000);
     EXPECT_TRUE(TsplNamesNotListed({"NEW.BAS"}, big + "NEW.BAS\r").isEmpty());
     EXPECT_EQ(TsplNamesNotListed({"NEW.BAS"}, big + "NEW.BA\r"), QStringList{"NEW.BAS"});
-    // the managers' own list keeps their rule: cut at the first blank
-    EXPECT_EQ(ParseTsplFileList("A.BAS,MY FILE.BAS,ONE.BAS\r"), QStringList({"A.BAS", "MY"}));
+    // the managers' own list reads it so too: a name with a blank hides none after it
+    EXPECT_EQ(TsplStoredNames("A.BAS,MY FILE.BAS,ONE.BAS\r"), QStringList({"A.BAS", "MY FILE.BAS", "ONE.BAS"}));
 }
 
 namespace {
@@ -418,6 +421,33 @@ TEST_F(StorageWin, DeleteAllOfBothInOneWriteAndNothingWithoutASelection)
     const SimFirmwareState s = SimFirmware(printer);
     EXPECT_TRUE(s.tsplFlash.empty());
     EXPECT_TRUE(s.tsplDram.empty());
+}
+
+// The managers' list and the check after a download read a printer's list alike: names after
+// ", ", a name with a blank in it, a list ended by LF alone; each is listed, printed by its
+// name and found after a download. In both languages.
+TEST_F(StorageWin, EveryNameIsListedHoweverThePrinterSeparatesThem)
+{
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.listReply = "A.BAS, MY FILE.BAS ,ONE.BAS\n"; });
+    for (const char* section : {"1033", "2052"}) {
+        SCOPED_TRACE(section);
+        PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QLatin1String(section));
+        T_frmTempletManage f;
+        f.show();
+        EXPECT_EQ(Items(f.lstImagesList), QStringList({"A.BAS", "MY FILE.BAS", "ONE.BAS"}));
+        EXPECT_TRUE(f.btnDelAll->isEnabled());
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        f.adjustSize();
+        EXPECT_TRUE(f.grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/T_frmTempletManage_names_" + section + ".png"));
+        f.lstImagesList->setCurrentRow(1);
+        f.MouseClick(f.btnPrint);
+        f.close();
+    }
+    PublishLanguageTexts(QStringLiteral("UtilityForLabelLanguage.ini"), QStringLiteral("1033"));
+    EXPECT_EQ(SimFirmware(printer).tsplRuns, (std::vector<QByteArray>{"MY FILE.BAS", "MY FILE.BAS"}));
+    boxes.clear();
+    Download({CommandFile("one.cmd", "ONE.BAS")});
+    EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
 }
 
 TEST_F(StorageWin, AShortSpaceReplyKeepsTheLabel)

@@ -111,15 +111,15 @@ TEST(FontListings, TsplReplyListsTtfPiecesOnly)
     EXPECT_FALSE(ok);
 }
 
-TEST(FontListings, ZplDirectoryBetweenTwoHeaderAndTwoTrailerLines)
+TEST(FontListings, ZplDirectoryFilesBeforeItsClosingLine)
 {
     bool ok = false;
     const QString dir = "\x02\r\n- DIR E:*.TTF\r\n* E:ARIAL.TTF     70000\r\n* E:LOGO.GRF 12\r\n"
-                        "  E:Small.ttf 9\r\n-  1000 bytes free\r\n\x03";
+                        "  E:Small.ttf 9\r\n-  1000 bytes free\r\n* E:AFTER.TTF 1\r\n\x03";
     EXPECT_EQ(ParseZplFontListing(dir, &ok), Rows({{1, "ARIAL.TTF", "E:"}, {1, "Small.ttf", "E:"}}));
     EXPECT_TRUE(ok);
-    // Four lines or fewer: no font.
-    EXPECT_TRUE(ParseZplFontListing("a\r\nb\r\n* E:X.TTF\r\nd", &ok).isEmpty());
+    // Four lines or fewer: the file line is a font all the same, wherever it stands.
+    EXPECT_EQ(ParseZplFontListing("a\r\nb\r\n* E:X.TTF\r\nd", &ok), Rows({{1, "X.TTF", "E:"}}));
     EXPECT_TRUE(ok);
     // Garbage makes no row and does not crash.
     EXPECT_TRUE(ParseZplFontListing("\r\n\r\nttf:\r\n:\r\n\r\n", &ok).isEmpty());

@@ -383,6 +383,34 @@ TEST_F(FontWin, DirectTsplAndZplDownloadUnderTheCutNameAndListAgain)
     EXPECT_TRUE(SimStoredFiles(printer).empty());
 }
 
+// A DPL printer that lists its fonts with blanks before them (and a tab): the list shows
+// each by its id and name, and a delete sends that name, not the blanks; the window is whole
+// in both languages.
+TEST_F(FontWin, DplFontsListedWithBlanksBeforeThem)
+{
+    for (const char* section : {"1033", "2052"}) {
+        SCOPED_TRACE(section);
+        gLangId = QString::fromLatin1(section);
+        PublishLanguageTexts(gLangFileName, gLangId);
+        SimEditDownload(printer, [](SimDownloadState& s) {
+            s.files = {{"dplfont", " 52OLD", "o"}, {"dplfont", "\t 53NEW", "n"}};
+        });
+        Direct(GetModelName_D45(), "dpl", 1);
+        TfrmDLF f;
+        Show(f);
+        EXPECT_EQ(Names(f.lvFonts), QStringList({"52OLD.ttf", "53NEW.ttf"}));
+        EXPECT_EQ(prt::test::CaptionFaults(&f).join("; ").toStdString(), "");
+        Save(&f, QStringLiteral("TfrmDLF_dpl_blanks_") + section);
+        printer.clearReceived();
+        f.lvFonts->setCurrentItem(f.lvFonts->topLevelItem(0));
+        f.btnDeleteCurFontClick(f.btnDeleteCurFont);
+        EXPECT_TRUE(Received().contains("\x02xE52OLD\r")) << Received().toStdString();
+        f.close();
+    }
+    gLangId = QStringLiteral("1033");
+    PublishLanguageTexts(gLangFileName, gLangId);
+}
+
 TEST_F(FontWin, DirectDplInEachControlCodeSet)
 {
     struct Case { const char* set; char stx, eol, soh; };
@@ -1015,8 +1043,9 @@ TEST_F(FontWin, AFontStoredAfterItsLastByteIsNoFailure)
 
 // A printer that does not answer the free-space keys: the box at show and at Download gives
 // the no-answer code (-14) with its meaning, the space is asked once more at Download, and
-// nothing is sent; never "no space". A printer that answers with too little space gets "no
-// space"; one that answers again downloads.
+// nothing is sent; never "no space". A printer that answers with no number is told that the
+// free space could not be read, in the same places. A printer that answers with too little
+// space gets "no space"; one that answers again downloads.
 TEST_F(FontWin, APrinterSilentOnTheFreeSpaceKeysIsToldSoNeverNoSpace)
 {
     const QString noAnswer =
@@ -1036,6 +1065,10 @@ TEST_F(FontWin, APrinterSilentOnTheFreeSpaceKeysIsToldSoNeverNoSpace)
              printer.setFaults(quiet);
          },
          {noAnswer}, {noAnswer}, 1},
+        {"no number", [&] { SimSetValue(printer, "remain_capacity", "lots"); }, {T("_Err_SpaceUnreadable")},
+         {T("_Err_SpaceUnreadable")}, 1},
+        {"a number below nothing", [&] { SimSetValue(printer, "remain_capacity", "-1"); }, {T("_Err_SpaceUnreadable")},
+         {T("_Err_SpaceUnreadable")}, 1},
         {"too little space", [&] { SimSetValue(printer, "remain_capacity", "10"); }, {}, {T("mNoSP")}, 0},
         {"answers again", [] {}, {}, {T("_DownloadSuccess")}, 1},
     };

@@ -3,7 +3,10 @@
 // name, or for DPL the name with ".BMP", appears in the reply whatever its case), never
 // for an empty reply or name, and always for a listing the printer would give with the
 // name in it (in its own letter case for TSPL; for ZPL between the line's ":" and size, on
-// the drive E:; for DPL after a name that begins with "AVAIL", before the free-space line).
+// the drive E:, in a directory with or without its blank first line and whatever its line
+// ends; for DPL after a name that begins with "AVAIL", before the free-space line, with
+// blanks before the name). The confirmation's rule takes no reply, and a DPL reply without
+// its free-space line, for no listing.
 // A ZPL listing of the name on another drive only, or a DPL listing that has the name only
 // after its free-space line, does not hold it.
 //
@@ -55,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(!DirectListingNames(listing, QString(), name, dpl));
     FUZZ_CHECK(!DirectListingNames(listing, reply, QString(), dpl));
+    // the confirmation's name rule: no listing for no reply, or a DPL one without its
+    // free-space line; else names it exactly when the listing does
+    QStringList dplNames;
+    const bool isList = !reply.isEmpty()
+                        && (listing != TDLDirectListing::DplImages || DplListedNames(reply, char(dpl.eol), dplNames));
+    const TListingSays says = DirectListingSays(listing, reply, name, dpl);
+    FUZZ_CHECK(says == (!isList ? TListingSays::NoListing : names ? TListingSays::Names : TListingSays::Lacks));
     // a printer's own listing with the name in it (a plain name: no separator of a listing)
     const bool plain = !name.trimmed().isEmpty() && name.trimmed() == name
                        && !name.contains(QRegularExpression(QStringLiteral("[,\\r\\n:]")));
@@ -73,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('\t')))
             return 0;
         own = QStringLiteral("MODULE G\rAVAIL") + name + QLatin1Char('\r') + name + QStringLiteral("\r AVAIL 1024\r");
+        // blanks before the name, LF line ends, the free-space line without its blank: listed
+        FUZZ_CHECK(DirectListingNames(listing, QStringLiteral("MODULE G\n  ") + name + QStringLiteral("\nAVAIL:1024\n"),
+                                      name, dpl));
         // no free-space line after the name: it is not listed, nor after that line
         const QString unended = QStringLiteral("MODULE G\rAVAIL") + name + QLatin1Char('\r') + name + QLatin1Char('\r');
         FUZZ_CHECK(!DirectListingNames(listing, unended, name, dpl));
@@ -82,17 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case TDLDirectListing::ZplImages: {
-        // the name runs from the line's ":" to the blank before its size, whatever it holds
+        // the name runs from the line's ":" to the blank before its size, whatever it holds;
+        // the directory with or without its blank first line, its lines ended by CR LF, LF or
+        // CR (as the input's first byte says)
         if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('\t')))
             return 0;
+        const QString end = (data[0] & 0x40) ? QStringLiteral("\n") : (data[0] & 0x20) ? QStringLiteral("\r")
+                                                                                       : QStringLiteral("\r\n");
         const auto directory = [&](const char* drives) {
-            QString d = QStringLiteral("\r\n- DIR E:*.GRF\r\n");
+            QString d = ((data[0] & 0x80) ? QString() : end) + QStringLiteral("- DIR E:*.GRF") + end;
             for (const char* drive = drives; *drive; ++drive)
-                d += QStringLiteral("*") + QLatin1Char(*drive) + QLatin1Char(':') + name + QStringLiteral(" 6\r\n");
-            return d + QStringLiteral("-  794624 bytes free\r\n");
+                d += QStringLiteral("*") + QLatin1Char(*drive) + QLatin1Char(':') + name + QStringLiteral(" 6") + end;
+            return d + QStringLiteral("-  794624 bytes free") + end;
         };
-        if (!name.contains(QLatin1Char('*')))  // the directory's head, "- DIR E:*.GRF", aside
-            FUZZ_CHECK(!DirectListingNames(listing, directory("RB"), name, dpl));
+        FUZZ_CHECK(!DirectListingNames(listing, directory("RB"), name, dpl));
         own = directory("RE");
         break;
     }

@@ -1,20 +1,26 @@
 // What a printer says about its stored files, fonts and space: every listing parser of
 // the file, font and TSPL storage windows, chosen by the first input byte, on the rest.
 // A listing never yields a name longer than its input nor more entries than its input
-// has pieces, never an empty name where the window would show a row, and a capacity is
-// never negative. A font listing gives each name as the printer lists it: the listing of a
-// name gives that name whole, and it confirms the font sent under it in any letter case.
-// A DPL listing gives back every name listed ahead of its free-space line, names that hold
+// has lines or pieces, never an empty name where the window would show a row, never a name
+// with blanks around it, and a capacity is never negative. Each dialect has one reading: a
+// listing built from any names, with CR, LF or CR LF line ends (and DPL's own line end),
+// blanks before the names and the free-space line in any of its forms, gives those names
+// back, to the Get list and the confirmation alike; a free-space line is found only after
+// the last name. A font listing gives each name as the printer lists it: the listing of a
+// name gives that name whole, and it confirms the font sent under it in any letter case. A
+// DPL listing gives back every name listed ahead of its free-space line, names that hold
 // "AVAIL" too; a DPL font id counts only as a listed font's own id, a ZPL font only on the
-// drive it was sent to.
-// The TSPL storage list after a download splits at "," only and finds a name in any ASCII
-// letter case, never by any other likeness.
+// drive it was sent to; a ZPL directory with or without its blank first line.
+// The TSPL storage list splits at "," only up to its first CR or LF, drops the blanks
+// around each name, and finds a name in any ASCII letter case, never by any other likeness.
 #include "FuzzSupport.h"
+#include "mdlDLFileRules.h"
 #include "mdlDLStored.h"
 #include "mdlFontCommands.h"
 #include "mdlTsplStorage.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace prt::dl;
 using namespace fontcmd;
@@ -34,14 +40,90 @@ QStringList ListableNames(const QString& text)
     return names;
 }
 
-// A DPL listing of those names: its head, a name a line, the free-space line.
-QString DplListing(const char* head, const QStringList& names, char eol, const QString& freeSpace)
+// A line end the input chooses: CR, LF, CR LF, or (DPL) the printer's own.
+QString LineEnd(uint8_t choice, char eol)
 {
-    const QString e = QString(QLatin1Char(eol));
-    QString listing = QLatin1String(head) + e;
-    for (const QString& n : names)
-        listing += n + e;
-    return listing + freeSpace + e;
+    switch (choice % 4) {
+    case 0: return QStringLiteral("\r");
+    case 1: return QStringLiteral("\n");
+    case 2: return QStringLiteral("\r\n");
+    }
+    return QString(QLatin1Char(eol));
+}
+
+// Blanks the input chooses to stand before a line: none, a space, a tab, two spaces.
+QString Blanks(uint8_t choice)
+{
+    static const char* const kBlanks[] = {"", " ", "\t", "  "};
+    return QLatin1String(kBlanks[choice % 4]);
+}
+
+// The same listing with the line ends and blanks the bytes of `how` choose, one byte a line.
+struct TLineShape {
+    QByteArray how;
+    int at = 0;
+    uint8_t next()
+    {
+        return how.isEmpty() ? 0 : uint8_t(how.at(at++ % how.size()));
+    }
+};
+
+// A DPL listing of those names: its head, a name a line, the free-space line, each line
+// with blanks before it and its line end as `shape` says.
+QString DplListingShaped(const char* head, const QStringList& names, char eol, const QString& freeSpace,
+                         TLineShape shape)
+{
+    QString listing = QLatin1String(head) + LineEnd(shape.next(), eol);
+    for (const QString& n : names) {
+        const uint8_t b = shape.next();
+        listing += Blanks(b >> 2) + n + LineEnd(b, eol);
+    }
+    const uint8_t b = shape.next();
+    return listing + Blanks(b >> 2) + freeSpace + LineEnd(b, eol);
+}
+
+// The free-space line in one of its forms.
+QString DplFreeSpaceForm(uint8_t choice)
+{
+    static const char* const kForms[] = {"AVAIL 1024", "AVAIL:1024", "AVAIL1024", "AVAIL: 7", "AVAIL\t9", "AVAIL"};
+    return QLatin1String(kForms[choice % 6]);
+}
+
+// A ZPL directory of those names (each + `ext`), with or without its blank first line, its
+// lines ended as `shape` says, the name after "*E:" or "* E:".
+QString ZplDirectoryShaped(const QStringList& names, const QString& ext, TLineShape shape)
+{
+    QString d;
+    uint8_t b = shape.next();
+    if (b & 0x10)
+        d += LineEnd(b, '\r');
+    b = shape.next();
+    d += Blanks(b >> 2) + QStringLiteral("- DIR E:*") + ext + LineEnd(b, '\r');
+    for (const QString& n : names) {
+        b = shape.next();
+        d += Blanks(b >> 2) + ((b & 0x40) ? QStringLiteral("* E:") : QStringLiteral("*E:")) + n + ext +
+             QStringLiteral(" ") + QString::number(n.size()) + LineEnd(b, '\r');
+    }
+    b = shape.next();
+    return d + Blanks(b >> 2) + QStringLiteral("-  794624 bytes free") + LineEnd(b, '\r');
+}
+
+bool HasBlanksAround(const QString& n)
+{
+    return !n.isEmpty() && (n.front() == QLatin1Char(' ') || n.front() == QLatin1Char('\t') ||
+                            n.back() == QLatin1Char(' ') || n.back() == QLatin1Char('\t'));
+}
+
+// Lines at CR, LF and `eol`.
+qsizetype Lines(const QString& text, char eol = '\n')
+{
+    return text.count(QLatin1Char('\r')) + text.count(QLatin1Char('\n')) +
+           (eol == '\r' || eol == '\n' ? 0 : text.count(QLatin1Char(eol))) + 1;
+}
+
+QStringList LinesOf(const QString& text)
+{
+    return text.split(QRegularExpression(QStringLiteral("[\\r\\n]")));
 }
 
 // A reply as the windows see it: the bytes read, NUL dropped, one character per byte.
@@ -65,6 +147,7 @@ void CheckNames(const QStringList& names, const QString& text, qsizetype most)
     for (const QString& n : names) {
         FUZZ_CHECK(!n.isEmpty());
         FUZZ_CHECK(n.size() <= text.size());
+        FUZZ_CHECK(!HasBlanksAround(n));
     }
 }
 
@@ -151,48 +234,89 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = fuzz::Bytes(data + 1, size - 1);
     const QString text = ReplyText(bytes);
     const QString comma = QStringLiteral(",");
+    // the line ends and blanks of the listings built below
+    const TLineShape shape{bytes.left(16)};
     switch ((which & 0x7F) % 12) {
     case 0: {  // getval "bitmaps" / "labels"
         const QList<TStoredRow> rows = ParseKeyValueListing(text);
         CheckNames(Names(rows), text, Pieces(text, comma));
         for (const TStoredRow& r : rows)
             FUZZ_CHECK(r.name.size() + 2 <= text.size());
+        // names with their prefix, blanks after each ",", a CR LF at the end: given back
+        const QStringList sent = ListableNames(text);
+        QString listing;
+        for (int i = 0; i < sent.size(); ++i)
+            listing += (i ? QStringLiteral(", ") : QString()) + ((i % 2) ? QStringLiteral("R_") : QStringLiteral("E_")) +
+                       sent[i];
+        const QList<TStoredRow> back = ParseKeyValueListing(listing + QStringLiteral("\r\n"));
+        FUZZ_CHECK(Names(back) == sent);
+        for (int i = 0; i < back.size(); ++i)
+            FUZZ_CHECK(back[i].ram == (i % 2 == 1));
         break;
     }
     case 1: {  // "~!F" images and templates
         const QString ext = (which & 0x80) ? QStringLiteral(".BAS") : QStringLiteral(".BMP");
         const QList<TStoredRow> rows = ParseTsplListing(text, ext);
-        CheckNames(Names(rows), text, Pieces(text, QStringLiteral("\r")));
+        CheckNames(Names(rows), text, Lines(text));
         // the extension in the letter case the printer lists it in
         for (const TStoredRow& r : rows)
             FUZZ_CHECK(!r.ram && r.name.contains(ext, Qt::CaseInsensitive));
+        // names each followed by a line end, then CR LF, blanks before them: given back
+        const QStringList sent = ListableNames(text);
+        QString listing;
+        TLineShape lines = shape;
+        for (const QString& n : sent) {
+            const uint8_t b = lines.next();
+            listing += Blanks(b >> 2) + n + LineEnd(b, '\r');
+        }
+        FUZZ_CHECK(TsplListingNames(listing + QStringLiteral("\r\n")) == sent);
         break;
     }
     case 2: {  // DPL "WG"
         const char eol = (which & 0x80) ? '|' : '\r';
         QList<TStoredRow> rows;
         const bool ok = ParseDplImageListing(text, eol, rows);
-        if (!ok)
+        const TFreeSpaceLine line = DplFreeSpaceLine(text, eol, true);
+        if (!ok) {
             FUZZ_CHECK(rows.isEmpty());
-        else
-            FUZZ_CHECK(DplFreeSpaceLine(text, eol, true).start >= 1);
-        CheckNames(Names(rows), text, Pieces(text, QString(QLatin1Char(eol))));
+        } else {
+            // the names all stand before the free-space line
+            FUZZ_CHECK(line.start >= 1);
+            qsizetype from = 0;
+            for (const TStoredRow& r : rows) {
+                const qsizetype at = text.indexOf(r.name.chopped(4), from);
+                FUZZ_CHECK(at >= 0 && at + r.name.size() - 4 <= line.start);
+                from = at + r.name.size() - 4;
+            }
+        }
+        // read so far, a free-space line that ends the read is the one read whole
+        const TFreeSpaceLine sofar = DplFreeSpaceLine(text, eol, false);
+        if (sofar.end >= 0)
+            FUZZ_CHECK(sofar.start == line.start && sofar.end == line.end);
+        CheckNames(Names(rows), text, Lines(text, eol));
         for (const TStoredRow& r : rows)
             FUZZ_CHECK(r.name.endsWith(QLatin1String(".BMP")));
-        // a listing of names, whatever they hold, gives them back
+        // a listing of names, whatever they hold, gives them back, however its lines end and
+        // whichever form its free-space line has
         const QStringList sent = ListableNames(text);
         QStringList back;
-        FUZZ_CHECK(ParseDplImageListing(DplListing("MODULE G", sent, eol, QStringLiteral("AVAIL 1024")), eol, rows));
+        const QString listing =
+            DplListingShaped("MODULE G", sent, eol, DplFreeSpaceForm(which >> 1), shape);
+        FUZZ_CHECK(ParseDplImageListing(listing, eol, rows));
         for (const TStoredRow& r : rows)
             back << r.name.chopped(4);
         FUZZ_CHECK(back == sent);
+        for (const QString& n : sent)
+            FUZZ_CHECK(DirectListingNames(TDLDirectListing::DplImages, listing, n, TDplControl{0x02, uint8_t(eol), 0x01}));
         break;
     }
     case 3: {  // ZPL ^HW images
         const QStringList names = ParseZplImageListing(text);
-        CheckNames(names, text, Pieces(text, QStringLiteral("\r\n")));
-        // a directory line's whole name ("logoGRF.png"), holding "GRF" in any letter case
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        CheckNames(names, text, Lines(text));
+        // a directory line's whole name ("logoGRF.png"), holding "GRF" in any letter case,
+        // before the closing line
+        const TFreeSpaceLine closing = ZplFreeSpaceLine(text, true);
+        const QStringList lines = LinesOf(closing.start >= 0 ? text.left(closing.start) : text);
         for (const QString& n : names) {
             FUZZ_CHECK(n.contains(QLatin1String("GRF"), Qt::CaseInsensitive));
             bool fromALine = false;
@@ -200,6 +324,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fromALine = fromALine || ZplDirectoryName(line) == n;
             FUZZ_CHECK(fromALine);
         }
+        const TFreeSpaceLine sofar = ZplFreeSpaceLine(text, false);
+        if (sofar.end >= 0)
+            FUZZ_CHECK(sofar.start == closing.start && sofar.end == closing.end);
+        // a directory of names, with or without its blank first line, however its lines end:
+        // given back, and each confirms the picture sent under it on E:
+        const QStringList sent = ListableNames(text);
+        const QString dir = ZplDirectoryShaped(sent, QStringLiteral(".GRF"), shape);
+        QStringList want;
+        for (const QString& n : sent)
+            want << n + QStringLiteral(".GRF");
+        FUZZ_CHECK(ParseZplImageListing(dir) == want);
+        for (const QString& n : want)
+            FUZZ_CHECK(DirectListingNames(TDLDirectListing::ZplImages, dir, n, TDplControl{}));
         break;
     }
     case 4: {  // auto templates on one line, and the pieces printed or deleted
@@ -230,16 +367,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TFontRows rows = ParseDplFontListing(text, cr, &ok);
         if (!ok)
             FUZZ_CHECK(rows.isEmpty());
-        CheckNames(Names(rows), text, Pieces(text, QString(QLatin1Char(cr))));
+        CheckNames(Names(rows), text, Lines(text, cr));
         for (const TFontRow& r : rows)
             FUZZ_CHECK(r.Name.endsWith(QLatin1String(".ttf")));
-        // fonts (an id and a name each) listed by a printer come back whole; an id that only
-        // stands inside other fonts' lines or in the free space is no font of that id, one
-        // line that begins with it is
+        // fonts (an id and a name each) listed by a printer come back whole, blanks before
+        // them or not; an id that only stands inside other fonts' lines or in the free space
+        // is no font of that id, one line that begins with it is
         const QStringList sent = ListableNames(text);
         const TDplCodes codes{0x02, uint8_t(cr), 0x01};
         QStringList back;
-        for (const TFontRow& r : ParseDplFontListing(DplListing("FONTS", sent, cr, QStringLiteral(" AVAIL 1024")), cr))
+        for (const TFontRow& r :
+             ParseDplFontListing(DplListingShaped("FONTS", sent, cr, DplFreeSpaceForm(which >> 1), shape), cr))
             back << r.Name.chopped(4);
         FUZZ_CHECK(back == sent);
         if (sent.isEmpty() || sent[0].size() < 2)
@@ -250,18 +388,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!(n + id).startsWith(id))
                 others << n + id;
         const QString freeSpace = QStringLiteral(" AVAIL ") + id + QStringLiteral("0");
-        FUZZ_CHECK(!FontListingConfirms(QLatin1String(kLangDpl), DplListing("FONTS", others, cr, freeSpace), QStringLiteral("X"), id,
-                                        codes));
+        FUZZ_CHECK(!FontListingConfirms(QLatin1String(kLangDpl), DplListingShaped("FONTS", others, cr, freeSpace, shape),
+                                        QStringLiteral("X"), id, codes));
         others << sent[0];
-        FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangDpl), DplListing("FONTS", others, cr, freeSpace), QStringLiteral("X"), id,
-                                       codes));
+        FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangDpl), DplListingShaped("FONTS", others, cr, freeSpace, shape),
+                                       QStringLiteral("X"), id, codes));
         break;
     }
     case 7: {  // TSPL "~!F" fonts
         bool ok = true;
         const TFontRows rows = ParseTsplFontListing(text, &ok);
         FUZZ_CHECK(ok == !text.isEmpty());
-        CheckNames(Names(rows), text, Pieces(text, QStringLiteral("\r")));
+        CheckNames(Names(rows), text, Lines(text));
         for (const TFontRow& r : rows) {
             FUZZ_CHECK(r.Name.contains(QLatin1String(".ttf"), Qt::CaseInsensitive));
             FUZZ_CHECK(FontListingNamesFont(QLatin1String(kLangTspl), rows, r.Name));
@@ -285,12 +423,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bool ok = true;
         const TFontRows rows = ParseZplFontListing(text, &ok);
         FUZZ_CHECK(ok == !text.isEmpty());
-        CheckNames(Names(rows), text, Pieces(text, QStringLiteral("\r\n")));
+        CheckNames(Names(rows), text, Lines(text));
         // each name is a directory line's name between its ":" and its size, holding "ttf"
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        const QStringList lines = LinesOf(text);
         for (const TFontRow& r : rows) {
             FUZZ_CHECK(r.Name.contains(QLatin1String("ttf"), Qt::CaseInsensitive));
-            FUZZ_CHECK(r.Name == r.Name.trimmed());
             FUZZ_CHECK(r.Drive.isEmpty() || (r.Drive.size() == 2 && r.Drive[0].isLetter() && r.Drive[1] == QLatin1Char(':')));
             bool fromALine = false;
             for (const QString& line : lines)
@@ -298,13 +435,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(fromALine);
         }
         // the directory of a font sent under a name lists it whole, after its ":" and before
-        // its size, and confirms it in any letter case ("ttfont", "MyTTFace", "Arial_ttf")
+        // its size, and confirms it in any letter case ("ttfont", "MyTTFace", "Arial_ttf"),
+        // with or without its blank first line, however its lines end
         const QString stored = FontNameFrom(text);
         if (stored.isEmpty())
             break;
-        const QString dir = QStringLiteral("\r\n- DIR E:*.TTF\r\n* E:OLD.TTF 10\r\n* E:") + stored +
-                            QStringLiteral(".TTF ") + QString::number(text.size()) +
-                            QStringLiteral("\r\n-  794624 bytes free\r\n");
+        const QString dir = ZplDirectoryShaped({QStringLiteral("OLD"), stored}, QStringLiteral(".TTF"), shape);
         TFontRows listed;
         bool isListing = false;
         FUZZ_CHECK(FontListingConfirms(QLatin1String(kLangZpl), dir, stored, QString(), TDplCodes(), &listed,
@@ -317,9 +453,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // a longer or shorter name is another font, and so is the name on another drive
         FUZZ_CHECK(!FontListingNamesFont(QLatin1String(kLangZpl), {{1, stored + QStringLiteral("X.TTF"), "E:"}}, stored));
         QString onR = dir;
-        onR.replace(QStringLiteral("* E:"), QStringLiteral("* R:"));
-        if (!stored.contains(QLatin1Char('*')))  // the directory's head, "- DIR E:*.TTF", aside
-            FUZZ_CHECK(!FontListingConfirms(QLatin1String(kLangZpl), onR, stored, QString(), TDplCodes()));
+        onR.replace(QStringLiteral("E:"), QStringLiteral("R:"));
+        FUZZ_CHECK(!FontListingConfirms(QLatin1String(kLangZpl), onR, stored, QString(), TDplCodes()));
         break;
     }
     case 9: {  // getval "fonts"
@@ -341,24 +476,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     FUZZ_CHECK(c.unicode() > 0x20 && c.unicode() < 0x100 && c != QLatin1Char(','));
                 FUZZ_CHECK(TsplNamesNotListed({name}, name.toLatin1() + ",X\r").isEmpty());
                 FUZZ_CHECK(TsplNamesNotListed({name}, QByteArray()) == QStringList{name});
-                // listed in the other letter case, behind a name with a blank: still found;
-                // a longer or shorter name is another file
+                // listed in the other letter case, behind a name with a blank, after ", ",
+                // ended by LF: still found; a longer or shorter name is another file
                 const QByteArray other = SwapAsciiCase(name.toLatin1());
                 FUZZ_CHECK(TsplNamesNotListed({name}, "MY FILE.BAS," + other + "\r").isEmpty());
+                FUZZ_CHECK(TsplNamesNotListed({name}, "A.BAS, " + other + " \n").isEmpty());
                 FUZZ_CHECK(TsplNamesNotListed({name}, name.toLatin1() + "X\r") == QStringList{name});
                 FUZZ_CHECK(TsplNamesNotListed({name}, name.toLatin1().chopped(1) + "\r") == QStringList{name});
             }
             FUZZ_CHECK(TsplNamesNotListed({QStringLiteral("A")}, bytes).size() <= 1);
-            // the list after a download: the pieces of its text up to the CR, split at ","
-            // only, that give the text back; each listed name is found in any letter case, and
-            // a name is only ever found as one equal to a listed one but for ASCII case
-            const qsizetype cr = bytes.indexOf('\r');
-            const QByteArray head = cr < 0 ? bytes : bytes.left(cr);
+            // the list: the pieces of its text up to the first CR or LF, split at "," only,
+            // each without the blanks around it; each listed name is found in any letter
+            // case, and a name is only ever found as one equal to a listed one but for ASCII
+            // case
+            qsizetype end = 0;
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+                ++end;
+            const QByteArray head = bytes.left(end);
             const QStringList stored = TsplStoredNames(bytes);
-            FUZZ_CHECK(stored.isEmpty() == head.isEmpty());
+            const bool blanksOnly =
+                std::all_of(head.cbegin(), head.cend(), [](char c) { return c == ' ' || c == '\t'; });
+            FUZZ_CHECK(stored.isEmpty() == blanksOnly);
             if (!stored.isEmpty()) {
-                FUZZ_CHECK(stored.size() == head.count(',') + 1);
-                FUZZ_CHECK(stored.join(QLatin1Char(',')).toLatin1() == head);
+                const QList<QByteArray> pieces = head.split(',');
+                FUZZ_CHECK(stored.size() == pieces.size());
+                for (int i = 0; i < stored.size(); ++i) {
+                    FUZZ_CHECK(!HasBlanksAround(stored[i]));
+                    FUZZ_CHECK(pieces[i].contains(stored[i].toLatin1()));
+                }
             }
             for (const QString& n : stored) {
                 if (n.isEmpty())
@@ -378,15 +523,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             break;
         }
-        const QStringList names = ParseTsplFileList(bytes);
-        if (bytes.size() <= 1)
-            FUZZ_CHECK(names.isEmpty());
-        FUZZ_CHECK(names.size() <= bytes.count(',') + 1);
-        for (const QString& n : names) {
-            FUZZ_CHECK(n.size() <= bytes.size());
-            for (const QChar c : n)
-                FUZZ_CHECK(c.unicode() > 0x20);
+        // names (a blank inside one too) joined by "," or ", ", ended by CR, LF or CR LF:
+        // given back to the manager's list and the check after a download alike
+        QStringList sent;
+        for (QString n : text.split(QLatin1Char(','))) {
+            n.remove(QRegularExpression(QStringLiteral("[\\r\\n\\x{0}]")));
+            n = n.trimmed();
+            if (!n.isEmpty() && IsAscii(n))
+                sent << n;
         }
+        if (sent.isEmpty())
+            break;
+        TLineShape lines = shape;
+        QByteArray list;
+        for (int i = 0; i < sent.size(); ++i)
+            list += (i ? Blanks(lines.next()).toLatin1() + "," + Blanks(lines.next()).toLatin1() : QByteArray()) +
+                    sent[i].toLatin1();
+        list += LineEnd(lines.next(), '\r').toLatin1();
+        FUZZ_CHECK(TsplStoredNames(list) == sent);
+        FUZZ_CHECK(TsplNamesNotListed(sent, list).isEmpty());
         break;
     }
     case 11: {  // TSPL storage: "ZZZFILESSIZE"
