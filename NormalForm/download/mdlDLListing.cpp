@@ -89,46 +89,19 @@ qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how, bool wh
     return -1;
 }
 
-namespace {
-
-// A ZPL directory ended by a CR that came last may have the LF of its CR LF on the way: it
-// is read (a quiet gap at most) so that it is not left on the line for the next reader (a
-// printer that ends its lines with CR alone costs that gap).
-void TakeLineFeed(const TListingLine& line, const TListingRead& how, QByteArray& bytes)
-{
-    const qint64 start = line.nowMs();
-    for (;;) {
-        if (line.stop && line.stop())
-            return;
-        uint8_t byte = 0;
-        uint32_t got = 0;
-        const qint64 before = line.nowMs();
-        if (line.read(&byte, 1, &got) != 0)
-            return;
-        if (got > 0) {
-            if (byte == '\n')
-                bytes.append('\n');
-            return;  // anything else belongs to no answer: dropped
-        }
-        const qint64 now = line.nowMs();
-        if (now - start >= qint64(how.gapMs))
-            return;
-        if (now - before < 5 && line.pause)
-            line.pause(5);
-    }
-}
-
-} // namespace
-
 TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how)
 {
     TListingReply out;
     const qint64 start = line.nowMs();
     qint64 lastByte = -1;
     // an answer with an end of its own goes on through a pause shorter than the first-byte
-    // wait; one with none is over once the line is quiet for the gap
+    // wait; one with none is over once the line is quiet for the gap, and so is a ZPL
+    // directory whose closing line has come ended by a CR alone (only an LF may follow: the
+    // names all stand before it). A DPL line "AVAIL1024" may be a picture's name: it closes a
+    // list only once the printer has been quiet for the whole wait.
     const bool ownEnd = how.end != TListingEnd::Quiet;
-    const qint64 quietEnds = ownEnd ? qint64(std::max(how.gapMs, how.firstByteMs)) : qint64(how.gapMs);
+    const qint64 shortQuiet = how.gapMs, longQuiet = std::max(how.gapMs, how.firstByteMs);
+    qint64 quietEnds = ownEnd ? longQuiet : shortQuiet;
     // what came is all that will: it is complete when whole as it stands, else unfinished
     const auto endedShort = [&] {
         if (!ownEnd || out.bytes.isEmpty())
@@ -157,15 +130,12 @@ TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how
             lastByte = now;
             const qsizetype end = ListingEndAt(out.bytes, how);
             if (end >= 0) {
-                // a directory's lines end with CR LF: a CR that came last may have its LF on the way
-                const bool crLast = how.end == TListingEnd::ZplDirectory && end == out.bytes.size()
-                                    && out.bytes.endsWith('\r');
                 out.bytes.truncate(end);
                 out.complete = true;
-                if (crLast)
-                    TakeLineFeed(line, how, out.bytes);
                 return out;
             }
+            if (how.end == TListingEnd::ZplDirectory)
+                quietEnds = ListingEndAt(out.bytes, how, true) >= 0 ? shortQuiet : longQuiet;
             if (uint32_t(out.bytes.size()) >= how.maxBytes) {
                 out.cut = true;
                 return out;

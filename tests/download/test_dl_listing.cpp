@@ -155,7 +155,7 @@ TEST(DlListing, EachDialectEndsAtItsOwnEnd)
         {"storage: the first CR", read(TListingEnd::CrLine), "A.BAS,B.BAS\rC", 12},
         {"quiet: never by itself", read(TListingEnd::Quiet), "A.BAS\r\r\n", -1},
         // a printer's own line ends: CR alone, LF alone
-        {"ZPL: CR-only lines", read(TListingEnd::ZplDirectory), "- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\rX", 41},
+        {"ZPL: CR-only lines end once quiet", read(TListingEnd::ZplDirectory), "- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\rX", -1},
         {"ZPL: LF-only lines", read(TListingEnd::ZplDirectory), "- DIR E:*.GRF\n*E:A.GRF 1\n-  9 bytes free\nX", 41},
         {"storage: an LF alone", read(TListingEnd::CrLine), "A.BAS,B.BAS\nC", 12},
     };
@@ -169,6 +169,7 @@ TEST(DlListing, EachDialectEndsAtItsOwnEnd)
         {"DPL: the free-space line without its line end", read(TListingEnd::DplAvail), "MODULE G\rAVAIL 1024", 19},
         {"ZPL: the closing line without its line end", read(TListingEnd::ZplDirectory),
          "\r\n- DIR E:*.GRF\r\n-  9 bytes free", 32},
+        {"ZPL: CR-only lines", read(TListingEnd::ZplDirectory), "- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\r", 41},
         {"storage: a list without its CR is not whole", read(TListingEnd::CrLine), "A.BAS,B.B", -1},
         {"DPL: names only", read(TListingEnd::DplAvail), "MODULE G\rAVAILABLE\r", -1},
         {"quiet: never by itself", read(TListingEnd::Quiet), "A.BAS\r", -1},
@@ -229,11 +230,15 @@ TEST(DlListing, APauseInsideAnAnswerWithAnEndOfItsOwnEndsNothingShortOfTheFirstB
          "E_A.prn,E_LOGO.prn", true, false, 10 + 2000 + 30},
         {"DPL, its free-space line without a line end: whole once quiet", TListingEnd::DplAvail, 0,
          {{10, "MODULE G\rLOGO\rAVAIL 1024"}}, "MODULE G\rLOGO\rAVAIL 1024", true, false, 10 + 2000 + 30},
-        {"ZPL, CR-only: the CR ends it", TListingEnd::ZplDirectory, 0,
+        {"ZPL, CR-only: the quiet gap after its closing line ends it", TListingEnd::ZplDirectory, 0,
          {{10, "\r- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\r"}}, "\r- DIR E:*.GRF\r*E:A.GRF 1\r-  9 bytes free\r",
          true, false, 10 + 250 + 30},
         {"ZPL, a CR last: the LF of its CR LF that comes next is taken", TListingEnd::ZplDirectory, 0,
          {{10, zpl.chopped(1)}, {40, "\n"}}, zpl, true, false, 40},
+        {"DPL, AVAIL1024 last (a picture may be named so): whole once quiet", TListingEnd::DplAvail, 0,
+         {{10, "MODULE G\rLOGO\rAVAIL1024\r"}}, "MODULE G\rLOGO\rAVAIL1024\r", true, false, 10 + 2000 + 30},
+        {"DPL, a picture named AVAIL2 before a pause: read on", TListingEnd::DplAvail, 0,
+         {{10, "MODULE G\rAVAIL2\r"}, {600, "LOGO\rAVAIL 1024\r"}}, "MODULE G\rAVAIL2\rLOGO\rAVAIL 1024\r", true, false, 600},
     };
     for (const Case& c : cases) {
         ScriptedLine line;

@@ -1,9 +1,8 @@
 // The whole-listing reader over a line that hands out a printer's answer in pieces at
 // given times: whatever comes, the read ends (on a clock of its own), keeps a prefix of
 // what came and never more than its room, and when it says the answer ended by its own
-// end, that end is where the end rule first finds one (a ZPL directory's LF after a CR that
-// came last may follow it), or the answer went quiet and is whole as it stands; the end rule
-// finds no end before. An answer with an end of its own that went quiet short of it is
+// end, that end is where the end rule first finds one, or the answer went quiet and is whole
+// as it stands; the end rule finds no end before. An answer with an end of its own that went quiet short of it is
 // unfinished: something came, and it is not whole. A DPL listing the reader ends is one the
 // parsers take as a listing: they find its free-space line in the text the windows make of
 // it (NUL dropped).
@@ -90,15 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(r.cut == (!r.complete && (r.bytes.size() == qsizetype(how.maxBytes) || now >= qint64(how.limitMs))));
     FUZZ_CHECK(all.startsWith(r.bytes));
     // by the limit, give or take the 5 ms pause after a read that came back at once with
-    // nothing and one read's 30 ms grace (and, a ZPL directory whose CR came last, the gap
-    // its LF is waited for)
-    FUZZ_CHECK(now <= qint64(how.limitMs) + 5 + 30 + (end == TListingEnd::ZplDirectory ? qint64(how.gapMs) + 30 : 0));
+    // nothing and one read's 30 ms grace
+    FUZZ_CHECK(now <= qint64(how.limitMs) + 5 + 30);
     const qsizetype e = ListingEndAt(r.bytes, how);
     const bool ownEnd = end != TListingEnd::Quiet;
     if (r.complete) {
-        const bool lineFeedTaken = end == TListingEnd::ZplDirectory && r.bytes.endsWith("\r\n")
-                                   && ListingEndAt(r.bytes.chopped(1), how) == r.bytes.size() - 1;
-        const bool first = lineFeedTaken || (e == r.bytes.size() && ListingEndAt(r.bytes.chopped(1), how) < 0);
+        const bool first = e == r.bytes.size() && ListingEndAt(r.bytes.chopped(1), how) < 0;
         const bool wholeOnceQuiet = e < 0 && ListingEndAt(r.bytes, how, true) == r.bytes.size();
         FUZZ_CHECK(first || wholeOnceQuiet);
         FUZZ_CHECK(!r.unfinished);
@@ -123,11 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (whole >= 0) {
         FUZZ_CHECK(whole <= all.size());
         FUZZ_CHECK(ListingEndAt(all.left(whole), how) == whole);
-        // a ZPL directory's CR LF: its CR, come last, ends it already
-        const qsizetype before = end == TListingEnd::ZplDirectory && all.left(whole).endsWith("\r\n") ? whole - 1 : whole;
-        if (before < whole)
-            FUZZ_CHECK(ListingEndAt(all.left(before), how) == before);
-        FUZZ_CHECK(ListingEndAt(all.left(before - 1), how) < 0);
+        FUZZ_CHECK(ListingEndAt(all.left(whole - 1), how) < 0);
     }
 
     // the drain before a download, over the same line
