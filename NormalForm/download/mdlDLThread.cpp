@@ -44,10 +44,7 @@ void TDLLinkPort::Discard()
 
 int TDLLinkPort::LineBaud() const
 {
-    prt::sdk::PortSpec spec;
-    if (prt::sdk::ParsePortString(GetCurrentPortString(), &spec) != 0 || spec.kind != prt::sdk::PortKind::Com)
-        return 0;
-    return spec.baud;
+    return CurrentLineBaud();
 }
 
 void TDLLinkPort::ClosePort(Close how)
@@ -68,6 +65,14 @@ void TDLLinkPort::ClosePort(Close how)
 }
 
 // ---- writes on a slow line -------------------------------------------------------------
+
+int CurrentLineBaud()
+{
+    prt::sdk::PortSpec spec;
+    if (prt::sdk::ParsePortString(GetCurrentPortString(), &spec) != 0 || spec.kind != prt::sdk::PortKind::Com)
+        return 0;
+    return spec.baud;
+}
 
 qsizetype LinePieceBytes(int baud)
 {

@@ -106,6 +106,8 @@ inline constexpr int kLinePieceMs = 40;
 // Bytes of one piece on a line of `baud` bits a second (10 bits a byte), at least 1; 0 (no
 // pieces: one write) for baud 0, a port that is no serial line.
 qsizetype LinePieceBytes(int baud);
+// The baud rate of the current port string when it names a serial line; 0 otherwise.
+int CurrentLineBaud();
 
 struct TPiecedWrite {
     int code = 0;           // of the last write; 0 when every piece that was tried went out

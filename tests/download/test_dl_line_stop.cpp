@@ -1,20 +1,27 @@
 // A Close or a Cancel while a download is going out on a 9600-baud serial line (the simulator
-// behind a pseudo-terminal that carries 960 bytes a second), in the font manager, the TSPL
-// storage window and the file download window, with the windows' own waits: the click or
-// the close gives the window back within 100 ms of line time (one write of a slice holds
-// its thread for the slice's whole line time: 2048 bytes are some 2.1 s), the sender has
+// behind a pseudo-terminal that carries 960 bytes a second), with the windows' own waits, in
+// the font manager, the TSPL storage window and the file download window, and in the other
+// windows whose sender writes big slices: the user and quick font windows (packets of 1024
+// and 4096 bytes) and the block firmware window (chunks of 1024). The click or the close
+// gives the window back within 100 ms (one
+// write holds its thread for its whole line time: 2048 bytes are some 2.1 s), the sender has
 // ended by then or soon after, and the printer got the head of the bytes the window sends,
 // cut where the stop came, then the end of a cut template.
 #include "FormDLF.h"
 #include "FormDLFile.h"
+#include "FormDLFont.h"
+#include "FormDLUF.h"
 #include "FormDownloadFile_TSPL.h"
+#include "FormGDL.h"
 #include "DLWindowFixture.h"
 #include "MainFixture.h"
 #include "PrtTexts.h"
+#include "SimFirmware.h"
 #include "SimProto.h"
 #include "SimPty.h"
 #include "TestSupport.h"
 #include "mdlCurrentPrinter.h"
+#include "mdlDLPacket.h"
 #include "mdlDLThread.h"
 #include "mdlFontCommands.h"
 #include "mdlGlobalVar.h"
@@ -46,6 +53,8 @@ constexpr qint64 kMarginMs = 150;
 constexpr qsizetype kBytesAfterStopMost = 120;
 // The stop comes this far into the first slice (each window's first write of the file).
 constexpr qsizetype kStopAt = 60;
+// A block firmware file's header.
+constexpr qsizetype kGdlHeader = 76;
 
 template <typename Pred>
 bool RunUntil(Pred pred, int ms)
@@ -61,7 +70,7 @@ bool RunUntil(Pred pred, int ms)
     return true;
 }
 
-enum class Win { Font, Storage, FileTemplate, FileImage };
+enum class Win { Font, Storage, FileTemplate, FileImage, UserFont, QuickFont, Gdl };
 
 const char* WinName(Win w)
 {
@@ -74,6 +83,12 @@ const char* WinName(Win w)
         return "file window, TSPL template";
     case Win::FileImage:
         return "file window, ZPL picture";
+    case Win::UserFont:
+        return "user font window";
+    case Win::QuickFont:
+        return "quick font window";
+    case Win::Gdl:
+        return "block firmware window";
     }
     return "";
 }
@@ -88,6 +103,7 @@ struct Driven {
     QByteArray head;                       // how they begin (typed here)
     QByteArray tail;                       // what ends a cut download (a template)
     const char* cancelBox = nullptr;       // the box after a cancel (null: none)
+    qsizetype stopAt = kStopAt;            // bytes from the head at the stop
 };
 
 struct Case {
@@ -213,6 +229,55 @@ protected:
             d.window = std::move(f);
             break;
         }
+        case Win::UserFont:
+        case Win::QuickFont: {
+            // the handshake, then packets of 1024 bytes (data, padded with FF)
+            Select(GetModelName_V64(), "tsc", 1);
+            std::unique_ptr<TDLFontFileForm> f;
+            if (w == Win::UserFont)
+                f = std::make_unique<TfrmDLUF>();
+            else
+                f = std::make_unique<TfrmDLFont>();
+            TDLFontFileForm* p = f.get();
+            f->show();
+            const QByteArray file = Pattern(6000);
+            nextFile = File("font.bin", file);
+            f->Button2Click();
+            d.download = [p] { p->btnDownloadClick(); };
+            d.cancel = [p] { p->btnDownloadClick(); };
+            d.busy = [p] { return p->Sender().IsBusy(); };
+            // the quick font of this model goes in packets of 4096 bytes (some 4.3 s each)
+            const int size = w == Win::UserFont ? 1024 : 4096;
+            d.wire = [file, size] { return prt::dl::BuildPacket(file, 0, size, 0xFF); };
+            d.head = QByteArray("\xDD\xCC\xBB\xAA\x00\x00\x00\x00", 8)
+                     + (w == Win::UserFont ? QByteArray("\x00\x04", 2) : QByteArray("\x00\x10", 2)) + file.left(8);
+            d.window = std::move(f);
+            break;
+        }
+        case Win::Gdl: {
+            // do "dfu", then per block the header (its status byte) and the body in chunks;
+            // the printer starts afresh (after a cut body it waits for the rest)
+            SimEditFirmware(printer, [](SimFirmwareState& s) {
+                s.dfuMode = false;
+                s.bodyLeft = 0;
+            });
+            Select(GetModelName_V64(), "tsc", 1);
+            SetPrinterSdkKind(0);
+            const QByteArray file = SimGdlFileBlock(3000, 2, "APP.BIN", "V1");
+            nextFile = File("fw.gdl", file);
+            auto f = std::make_unique<TfrmGDL>();
+            TfrmGDL* p = f.get();
+            f->show();
+            f->Button2Click();
+            d.download = [p] { p->btnDownloadClick(); };
+            d.cancel = [p] { p->btnDownloadClick(); };
+            d.busy = [p] { return p->Sender().IsBusy(); };
+            d.wire = [file] { return file; };
+            d.head = file.left(kGdlHeader);
+            d.stopAt = kGdlHeader + kStopAt;  // into the first chunk
+            d.window = std::move(f);
+            break;
+        }
         }
         return d;
     }
@@ -225,37 +290,16 @@ protected:
         return b.left(n);
     }
 
-    mainwin::TempProgram prog;
-    SimPrinter printer;
-    std::unique_ptr<SimTcpServer> server;
-    prt::test::MsgBoxRecorder boxes;
-    QString nextFile;
-};
-
-} // namespace
-
-// Each window and each way it stops (the storage window has no Cancel): the download is
-// stopped some 60 bytes into its first slice, which has well over a second of line left
-// (the font manager's 2048 bytes, the storage window's 1024, the file window's 512): the
-// click or the close returns within the bound, the sender has ended within it, the printer
-// got the head of the window's bytes and at most what the line held at the stop, and a cut
-// template is ended and deleted. A cancel tells what the window tells of a cut download.
-TEST_F(LineStop, ACloseOrACancelDuringASlowWriteGivesTheWindowBackAtOnce)
-{
-    const Case cases[] = {
-        {Win::Font, true},          {Win::Font, false},         {Win::Storage, true},
-        {Win::FileTemplate, true},  {Win::FileTemplate, false}, {Win::FileImage, true},
-        {Win::FileImage, false},
-    };
-    std::vector<Row> table;
-    int com = 20;
-    for (const Case& c : cases) {
+    // The case on a line of its own (COM<com>): the download stopped `d.stopAt` bytes after
+    // its head reached the printer, by the window's close or its cancel; the row of the table.
+    void Stop(const Case& c, int com, std::vector<Row>& table)
+    {
         Row row;
         row.what = std::string(WinName(c.win)) + (c.close ? ", close" : ", cancel");
         SCOPED_TRACE(row.what);
         printer.setFaults({});
         printer.noteConnection();
-        auto line = std::make_unique<SimTestLine>(printer, true, server->portString(), ++com, 9600);
+        auto line = std::make_unique<SimTestLine>(printer, true, server->portString(), com, 9600);
         ASSERT_TRUE(line->ok());
         line->paceAtBaud();
         SetCurrentPortString(line->portString());
@@ -267,8 +311,8 @@ TEST_F(LineStop, ACloseOrACancelDuringASlowWriteGivesTheWindowBackAtOnce)
         qsizetype start = -1;
         ASSERT_TRUE(RunUntil([&] {
             start = printer.received().indexOf(d.head);
-            return start >= 0 && printer.received().size() - start >= kStopAt;
-        }, 20000)) << printer.received().left(200).toStdString();
+            return start >= 0 && printer.received().size() - start >= d.stopAt;
+        }, 20000)) << printer.received().left(200).toHex().toStdString() << " " << boxes.texts().join("|").toStdString();
         ASSERT_TRUE(d.busy());
         const QByteArray wire = d.wire();
         ASSERT_TRUE(wire.startsWith(d.head));
@@ -309,7 +353,7 @@ TEST_F(LineStop, ACloseOrACancelDuringASlowWriteGivesTheWindowBackAtOnce)
         if (c.close || !d.cancelBox)
             EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
         else
-            EXPECT_EQ(boxes.texts(), QStringList{T(d.cancelBox)});
+            EXPECT_EQ(boxes.texts().join("|").toStdString(), T(d.cancelBox).toStdString());
         d.window.reset();
         TsplDestroyGlobalPrinter();
         line->stop();
@@ -317,6 +361,17 @@ TEST_F(LineStop, ACloseOrACancelDuringASlowWriteGivesTheWindowBackAtOnce)
         server->dropConnection();
         SetCurrentPortString(server->portString());
     }
+
+    mainwin::TempProgram prog;
+    SimPrinter printer;
+    std::unique_ptr<SimTcpServer> server;
+    prt::test::MsgBoxRecorder boxes;
+    QString nextFile;
+};
+
+
+void PrintTable(const std::vector<Row>& table)
+{
     std::printf("[ stop at 9600 baud ] %-40s %8s %8s %9s %9s %7s\n", "window, action", "click", "ended",
                 "at stop", "got", "whole");
     for (const Row& r : table)
@@ -324,4 +379,44 @@ TEST_F(LineStop, ACloseOrACancelDuringASlowWriteGivesTheWindowBackAtOnce)
                     static_cast<long long>(r.clickMs), static_cast<long long>(r.endedMs),
                     static_cast<long long>(r.atStop), static_cast<long long>(r.got),
                     static_cast<long long>(r.whole));
+}
+
+} // namespace
+
+// Each window and each way it stops (the storage window has no Cancel): the download is
+// stopped some 60 bytes into its first slice, which has well over a second of line left
+// (the font manager's 2048 bytes, the storage window's 1024, the file window's 512): the
+// click or the close returns within the bound, the sender has ended within it, the printer
+// got the head of the window's bytes and at most what the line held at the stop, and a cut
+// template is ended and deleted. A cancel tells what the window tells of a cut download.
+TEST_F(LineStop, ACloseOrACancelDuringASlowWriteGivesTheWindowBackAtOnce)
+{
+    const Case cases[] = {
+        {Win::Font, true},          {Win::Font, false},         {Win::Storage, true},
+        {Win::FileTemplate, true},  {Win::FileTemplate, false}, {Win::FileImage, true},
+        {Win::FileImage, false},
+    };
+    std::vector<Row> table;
+    int com = 20;
+    for (const Case& c : cases)
+        Stop(c, ++com, table);
+    PrintTable(table);
+}
+
+// The same in the windows of the packet sender and the block firmware, stopped some 60 bytes
+// into their first packet or chunk (1024 bytes, some 1.1 s of line; the quick font's 4096,
+// 4.3 s): the user font (Close and Cancel), the quick font (Close; the same window and
+// sender) and the block firmware window (Close and Cancel). None of them says anything
+// after a cancel.
+TEST_F(LineStop, ThePacketAndFirmwareWindowsStopWithinAPieceToo)
+{
+    const Case cases[] = {
+        {Win::UserFont, true}, {Win::UserFont, false}, {Win::QuickFont, true},
+        {Win::Gdl, true},      {Win::Gdl, false},
+    };
+    std::vector<Row> table;
+    int com = 40;
+    for (const Case& c : cases)
+        Stop(c, ++com, table);
+    PrintTable(table);
 }
