@@ -303,10 +303,18 @@ protected:
         ASSERT_TRUE(line->ok());
         line->paceAtBaud();
         SetCurrentPortString(line->portString());
+        // the busy window in both languages: English when cancelled, Chinese when closed
+        const QString section = c.close ? QStringLiteral("2052") : QStringLiteral("1033");
+        gLangId = section;
+        PublishLanguageTexts(gLangFileName, section);
         Driven d = Open(c.win);
         printer.clearReceived();
         boxes.clear();
         d.download();
+        QCoreApplication::processEvents();  // the layout of the busy captions
+        EXPECT_EQ(prt::test::CaptionFaults(d.window.get()).join("; ").toStdString(), "");
+        EXPECT_TRUE(d.window->grab().save(QStringLiteral(PRT_DL_TEST_OUT_DIR) + "/line_stop_" + d.window->objectName()
+                                          + "_" + section + ".png"));
         // the file under way on the line, some bytes of its first slice at the printer
         qsizetype start = -1;
         ASSERT_TRUE(RunUntil([&] {
@@ -355,6 +363,8 @@ protected:
         else
             EXPECT_EQ(boxes.texts().join("|").toStdString(), T(d.cancelBox).toStdString());
         d.window.reset();
+        gLangId = QStringLiteral("1033");
+        PublishLanguageTexts(gLangFileName, gLangId);
         TsplDestroyGlobalPrinter();
         line->stop();
         line.reset();
