@@ -2,11 +2,13 @@
 // behind a pseudo-terminal that carries 960 bytes a second), with the windows' own waits, in
 // the font manager, the TSPL storage window and the file download window, and in the other
 // windows whose sender writes big slices: the user and quick font windows (packets of 1024
-// and 4096 bytes) and the block firmware window (chunks of 1024). The click or the close
-// gives the window back within 100 ms (one
+// and 4096 bytes), the block firmware window (chunks of 1024) and the over-the-air window
+// (packets of the printer's length). The click or the close gives the window back within
+// 100 ms (one
 // write holds its thread for its whole line time: 2048 bytes are some 2.1 s), the sender has
 // ended by then or soon after, and the printer got the head of the bytes the window sends,
 // cut where the stop came, then the end of a cut template.
+#include "FormDFU_W16P.h"
 #include "FormDLF.h"
 #include "FormDLFile.h"
 #include "FormDLFont.h"
@@ -24,6 +26,7 @@
 #include "mdlDLPacket.h"
 #include "mdlDLThread.h"
 #include "mdlFontCommands.h"
+#include "mdlOTA.h"
 #include "mdlGlobalVar.h"
 #include "mdlKesaVar.h"
 #include "mdlLanguage.h"
@@ -70,7 +73,7 @@ bool RunUntil(Pred pred, int ms)
     return true;
 }
 
-enum class Win { Font, Storage, FileTemplate, FileImage, UserFont, QuickFont, Gdl };
+enum class Win { Font, Storage, FileTemplate, FileImage, UserFont, QuickFont, Gdl, Ota };
 
 const char* WinName(Win w)
 {
@@ -89,6 +92,8 @@ const char* WinName(Win w)
         return "quick font window";
     case Win::Gdl:
         return "block firmware window";
+    case Win::Ota:
+        return "over-the-air window";
     }
     return "";
 }
@@ -255,12 +260,7 @@ protected:
             break;
         }
         case Win::Gdl: {
-            // do "dfu", then per block the header (its status byte) and the body in chunks;
-            // the printer starts afresh (after a cut body it waits for the rest)
-            SimEditFirmware(printer, [](SimFirmwareState& s) {
-                s.dfuMode = false;
-                s.bodyLeft = 0;
-            });
+            // do "dfu", then per block the header (its status byte) and the body in chunks
             Select(GetModelName_V64(), "tsc", 1);
             SetPrinterSdkKind(0);
             const QByteArray file = SimGdlFileBlock(3000, 2, "APP.BIN", "V1");
@@ -275,6 +275,27 @@ protected:
             d.wire = [file] { return file; };
             d.head = file.left(kGdlHeader);
             d.stopAt = kGdlHeader + kStopAt;  // into the first chunk
+            d.window = std::move(f);
+            break;
+        }
+        case Win::Ota: {
+            // a model already in its update mode: the package length, then packets of 1024
+            // bytes with their head
+            SimSetValue(printer, "pack_length", QByteArray("\x00\x04\x00\x00", 4));
+            SetCurrentPrinterNames(GetModelName_HB25(), GetModelName_HB25());
+            SetPrinterSdkKind(0);
+            EXPECT_EQ(TsplCreateGlobalPrinter(GetMainDefaultModelName()), 0);
+            const QByteArray file = Pattern(4000);
+            nextFile = File("fw.bin", file);
+            auto f = std::make_unique<TfrmDFU_W16P>();
+            TfrmDFU_W16P* p = f.get();
+            f->show();
+            f->Button2Click();
+            d.download = [p] { p->btnDownloadClick(); };
+            d.cancel = [p] { p->btnDownloadClick(); };
+            d.busy = [p] { return p->Sender().IsBusy(); };
+            d.wire = [file] { return prt::dl::BuildOtaPacket(file, 0, 1024); };
+            d.head = QByteArray("\x1B\x1C\x26\x20\x56\x31\x20" "do \"ota\"\r\n" "\0\0\0\0\0\x04\0\0", 25);
             d.window = std::move(f);
             break;
         }
@@ -299,6 +320,11 @@ protected:
         SCOPED_TRACE(row.what);
         printer.setFaults({});
         printer.noteConnection();
+        // the printer starts afresh (after a cut firmware body it waits for the rest)
+        SimEditFirmware(printer, [](SimFirmwareState& s) {
+            s.dfuMode = false;
+            s.bodyLeft = 0;
+        });
         auto line = std::make_unique<SimTestLine>(printer, true, server->portString(), com, 9600);
         ASSERT_TRUE(line->ok());
         line->paceAtBaud();
@@ -413,16 +439,17 @@ TEST_F(LineStop, ACloseOrACancelDuringASlowWriteGivesTheWindowBackAtOnce)
     PrintTable(table);
 }
 
-// The same in the windows of the packet sender and the block firmware, stopped some 60 bytes
-// into their first packet or chunk (1024 bytes, some 1.1 s of line; the quick font's 4096,
-// 4.3 s): the user font (Close and Cancel), the quick font (Close; the same window and
-// sender) and the block firmware window (Close and Cancel). None of them says anything
-// after a cancel.
-TEST_F(LineStop, ThePacketAndFirmwareWindowsStopWithinAPieceToo)
+// The same in the windows of the packet sender, the block firmware and the over-the-air
+// update, stopped some 60 bytes into their first packet or chunk (1024 bytes, some 1.1 s of
+// line; the quick font's 4096, 4.3 s): the user font (Close and Cancel), the quick font
+// (Close; the same window and sender), the block firmware and the over-the-air windows
+// (Close and Cancel). None of them says anything after a cancel.
+TEST_F(LineStop, ThePacketFirmwareAndOverTheAirWindowsStopWithinAPieceToo)
 {
     const Case cases[] = {
         {Win::UserFont, true}, {Win::UserFont, false}, {Win::QuickFont, true},
-        {Win::Gdl, true},      {Win::Gdl, false},
+        {Win::Gdl, true},      {Win::Gdl, false},      {Win::Ota, true},
+        {Win::Ota, false},
     };
     std::vector<Row> table;
     int com = 40;
