@@ -1,6 +1,7 @@
 // Throughput and round trip of the printer port engine over loopback TCP, against the
-// simulated printer.
+// simulated printer; a slice on a 9600-baud line written whole and in the senders' pieces.
 //   bench_port [--benchmark_filter=...]
+#include "PrtPort.h"
 #include "PrtSdk.h"
 #include "SimPrinter.h"
 #include "SimTcpServer.h"
@@ -9,7 +10,17 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace prt::sdk;
 
@@ -95,6 +106,106 @@ void BM_RequestReply(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RequestReply)->Arg(8)->Arg(256)->Arg(4096)->UseRealTime();
+
+// A serial line of 9600 baud: a pseudo-terminal whose far end takes 960 bytes a second (one
+// read a millisecond); the driver's output queue a write waits for is what the far end has
+// not taken yet, as a serial port's queue drains at its baud rate.
+class PacedLine {
+public:
+    PacedLine()
+    {
+        int s = -1;
+        char name[256] = {};
+        if (::openpty(&master_, &s, name, nullptr, nullptr) != 0)
+            return;
+        termios t{};
+        ::tcgetattr(s, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(s, TCSANOW, &t);
+        ::close(s);
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        ::setenv("PRT_COM_DEVICE_90", name, 1);
+        g_master = master_;
+        old_ = SetSerialLineSeams({nullptr, nullptr, nullptr, &Queue});
+        reader_ = std::thread([this] { Run(); });
+    }
+    ~PacedLine()
+    {
+        stop_ = true;
+        if (reader_.joinable())
+            reader_.join();
+        if (master_ >= 0) {
+            SetSerialLineSeams(old_);
+            g_master = -1;
+            ::close(master_);
+        }
+        ::unsetenv("PRT_COM_DEVICE_90");
+    }
+    bool ok() const { return master_ >= 0; }
+
+private:
+    static int Queue(int, int* queued) { return ::ioctl(g_master, FIONREAD, queued) == 0 ? 0 : errno; }
+    void Run()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        long long taken = 0;
+        char buf[64];
+        while (!stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - start).count();
+            long long may = us * 960 / 1000000 - taken;
+            while (may > 0) {
+                const ssize_t n = ::read(master_, buf, size_t(std::min<long long>(may, sizeof buf)));
+                if (n <= 0) {
+                    taken += may;  // an idle line: its time passes unused
+                    break;
+                }
+                taken += n;
+                may -= n;
+            }
+        }
+    }
+
+    static inline std::atomic<int> g_master{-1};
+    int master_ = -1;
+    SerialLineSeams old_;
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
+
+// A slice of 2048 bytes on the 9600-baud line (2,134 ms of line), written whole (2048) and
+// in the senders' pieces of 40 ms (38 bytes, WriteInPieces): the time a slice holds its
+// thread, and against its line time (line_ratio). The pieces cost only what each write
+// waits past its bytes' line time for the queue to be seen empty.
+void BM_SerialSliceInPieces(benchmark::State& state)
+{
+    PacedLine line;
+    Handle h = 0;
+    PrinterCreator(Lib::Tspl, &h, u"BENCH");
+    const QString port = QStringLiteral("COM90,BAUDRATE_9600");
+    if (!line.ok() || PortOpen(Lib::Tspl, h, reinterpret_cast<const char16_t*>(port.utf16())) != PRT_OK) {
+        PrinterDestroy(Lib::Tspl, &h);
+        state.SkipWithError("cannot open the paced line");
+        return;
+    }
+    const QByteArray slice(2048, 's');
+    const int piece = int(state.range(0));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int at = 0; at < slice.size(); at += piece) {
+            const int n = std::min(piece, int(slice.size()) - at);
+            if (WriteData(Lib::Tspl, h, reinterpret_cast<const uint8_t*>(slice.constData()) + at, uint32_t(n)) != PRT_OK) {
+                state.SkipWithError("write failed");
+                break;
+            }
+        }
+    }
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["line_ratio"] = spent / (double(state.iterations()) * 2048 * 10 / 9600);
+    PrinterDestroy(Lib::Tspl, &h);
+}
+BENCHMARK(BM_SerialSliceInPieces)->Arg(2048)->Arg(38)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -144,9 +144,10 @@ void TfrmDFU_W16P::btnDownloadClick()
     }
     if (running_) {
         startClick_.Cancelled();
-        // The sender stops at its next step (a packet's write or the wait for its answer
-        // may still be under way): the window does not wait for it. The port is closed
-        // when it has ended; until then nothing new starts.
+        // The sender stops at its next step (on a serial line before the next piece of a
+        // packet's write; the wait for its answer may still be under way): the window does
+        // not wait for it. The port is closed when it has ended; until then nothing new
+        // starts.
         sender_->Cancel();
         cancelling_ = true;
         SetRunning(false);

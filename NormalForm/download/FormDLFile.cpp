@@ -894,10 +894,11 @@ void TDLFileFormBase::OnDirectEnded(int result)
         directBusy_ = false;
         SetRunning(false);
         // a template cut short is ended and deleted (the sender's cancel tail); a picture's
-        // download command counts its bytes, and the printer may wait for the rest; a cancel
-        // before the first byte (while an earlier answer was read to its end) sent nothing
-        DLInfo(directType_ == 0 && sender_->PacketIndex() > 0 ? "FormDLFile_DirectCancelled"
-                                                              : "FormDLFile_DirectCancelledRemoved");
+        // download command counts its bytes, and the printer may wait for the rest (a slice
+        // cut short by the cancel counts: its first pieces went out); a cancel before the
+        // first byte (while an earlier answer was read to its end) sent nothing
+        DLInfo(directType_ == 0 && sender_->BytesSent() > 0 ? "FormDLFile_DirectCancelled"
+                                                            : "FormDLFile_DirectCancelledRemoved");
         break;
     default:
         DLStored().directPortFlag = 0;

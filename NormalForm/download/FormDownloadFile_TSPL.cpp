@@ -9,6 +9,7 @@
 #include "mdlPrinterLib.h"
 #include "mdlPubFunc.h"
 #include "mdlDLListing.h"
+#include "mdlDLThread.h"
 #include "mdlTsplStorage.h"
 
 #include <QCoreApplication>
@@ -143,8 +144,9 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
         QString failed;
         QStringList names;  // the stored name of each file sent; empty: it has none to check
         TDLLinkPort port;
+        const std::function<bool()> stopped = [this] { return stop_.load(); };
         // an answer to an earlier question still on its way is not taken for the list below
-        DrainUntilQuiet(port, [this] { return stop_.load(); });
+        DrainUntilQuiet(port, stopped);
         for (const QString& path : files) {
             if (stop_.load()) {
                 result = Stopped;
@@ -159,11 +161,15 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
             names << TsplDownloadFileName(data.left(kTsplNameMost + 2));
             int w = TsplWriteData(prefix);
             SetLastLinkResult(w);
+            // each slice in pieces on a serial line: a close is seen within one
             for (qsizetype at = 0; w == 0 && at < data.size(); at += 1024) {
                 if (stop_.load())
                     break;
-                w = TsplWriteData(data.mid(at, 1024));
+                const TPiecedWrite pieces = WriteInPieces(port, data.mid(at, 1024), stopped);
+                w = pieces.code;
                 SetLastLinkResult(w);
+                if (pieces.stopped)
+                    break;
             }
             if (w != 0) {
                 result = WriteFailed;
@@ -190,7 +196,7 @@ void T_frmDownloadFile_TSPL::btnDownloadClick()
             TTsplStoredCheck check;
             if (!checked.isEmpty()) {
                 check = CheckTsplStored(port, dram ? TTsplStorage::Dram : TTsplStorage::Flash, checked,
-                                        [this] { return stop_.load(); });
+                                        stopped);
             }
             if (check.stopped) {
                 result = Stopped;

@@ -191,9 +191,9 @@ void TfrmGDL::btnDownloadClick()
     }
     if (running_) {
         startClick_.Cancelled();
-        // The sender stops after the write under way (a chunk takes about a second at 9600
-        // baud) and closes the port itself: the window does not wait for it. Until it has
-        // ended, nothing new starts.
+        // The sender stops before the next piece of the write under way (some 40 ms of
+        // line time on a serial line) and closes the port itself: the window does not wait
+        // for it. Until it has ended, nothing new starts.
         sender_->Cancel();
         cancelling_ = true;
         SetRunning(false);

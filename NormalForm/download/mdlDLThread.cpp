@@ -55,10 +55,7 @@ void TDLLinkPort::Discard()
 
 int TDLLinkPort::LineBaud() const
 {
-    prt::sdk::PortSpec spec;
-    if (prt::sdk::ParsePortString(GetCurrentPortString(), &spec) != 0 || spec.kind != prt::sdk::PortKind::Com)
-        return 0;
-    return spec.baud;
+    return CurrentLineBaud();
 }
 
 void TDLLinkPort::ClosePort(Close how)
@@ -76,6 +73,52 @@ void TDLLinkPort::ClosePort(Close how)
         CmdClosePort();
         break;
     }
+}
+
+// ---- writes on a slow line -------------------------------------------------------------
+
+int CurrentLineBaud()
+{
+    prt::sdk::PortSpec spec;
+    if (prt::sdk::ParsePortString(GetCurrentPortString(), &spec) != 0 || spec.kind != prt::sdk::PortKind::Com)
+        return 0;
+    return spec.baud;
+}
+
+qsizetype LinePieceBytes(int baud)
+{
+    if (baud <= 0)
+        return 0;
+    return std::max<qsizetype>(1, qsizetype(baud) * kLinePieceMs / 10000);
+}
+
+TPiecedWrite WriteInPieces(const QByteArray& bytes, qsizetype pieceBytes,
+                           const std::function<int(const QByteArray&)>& write, const std::function<bool()>& stop)
+{
+    TPiecedWrite out;
+    const qsizetype size = bytes.size();
+    const qsizetype piece = pieceBytes <= 0 ? std::max<qsizetype>(size, 1) : pieceBytes;
+    qsizetype at = 0;
+    do {
+        if (stop && stop()) {
+            out.stopped = true;
+            break;
+        }
+        const qsizetype n = std::min(piece, size - at);
+        out.code = write(n == size ? bytes : bytes.mid(at, n));
+        if (out.code != 0)
+            break;
+        at += n;
+        out.written = at;
+    } while (at < size);
+    return out;
+}
+
+TPiecedWrite WriteInPieces(TDLPort& port, const QByteArray& bytes, const std::function<bool()>& stop,
+                           qsizetype pieceBytes)
+{
+    return WriteInPieces(bytes, pieceBytes < 0 ? LinePieceBytes(port.LineBaud()) : pieceBytes,
+                         [&port](const QByteArray& b) { return port.Write(b); }, stop);
 }
 
 // ---- the sender ------------------------------------------------------------------------
@@ -126,6 +169,7 @@ bool TDLThread::Start(const QByteArray& payload, const TDLOptions& options)
     }
     cancel_.store(0);
     index_.store(0);
+    sent_.store(0);
     count_.store(0);
     result_.store(static_cast<int>(TDLResult::Success));
     start();
@@ -227,18 +271,27 @@ TDLResult TDLThread::Transfer()
 
     if (o.beforeTransfer)
         o.beforeTransfer(*this, port);
+    // A serial line takes each packet or slice in pieces, the cancel tested before each; a
+    // packet or slice counts as sent once all its pieces went out, and one cut short by a
+    // cancel ends the transfer as a cancel before it would (a cut slice has the tail).
+    const qsizetype piece = LinePieceBytes(port.LineBaud());
+    const std::function<bool()> cancelled = [this] { return cancel_.load() != 0; };
     qint64 offset = 0;
     for (int index = 0; index < toSend;) {
         if (cancel_.load() != 0) {
-            if (o.rawSlices && index > 0 && !o.cancelTail.isEmpty())
+            if (o.rawSlices && sent_.load() > 0 && !o.cancelTail.isEmpty())
                 port.Write(o.cancelTail);
             port.ClosePort(o.closeOnCancel);
             return TDLResult::Cancelled;
         }
         if (o.rawSlices) {
             const qint64 n = std::min<qint64>(ps, total - offset);
+            const TPiecedWrite w = WriteInPieces(port, payload_.mid(offset, n), cancelled, piece);
+            sent_.fetch_add(w.written);
+            if (w.stopped)
+                continue;  // the cancel, above
             // Slices are not acknowledged; a failed write ends it when the window asks.
-            if (port.Write(payload_.mid(offset, n)) != 0 && o.sliceWritesChecked)
+            if (w.code != 0 && o.sliceWritesChecked)
                 return fail(TDLResult::WriteFailed, o.closeOnFailure);
             offset += n;
             index_.store(++index);
@@ -246,7 +299,11 @@ TDLResult TDLThread::Transfer()
             continue;
         }
         const QByteArray packet = BuildPacket(payload_, static_cast<uint32_t>(index), ps, o.padding);
-        if (port.Write(packet) != 0)
+        const TPiecedWrite w = WriteInPieces(port, packet, cancelled, piece);
+        sent_.fetch_add(w.written);
+        if (w.stopped)
+            continue;  // the cancel, above
+        if (w.code != 0)
             return fail(TDLResult::WriteFailed, o.closeOnFailure);
         index_.store(++index);
         shown_.Report(index, index, count);

@@ -19,8 +19,9 @@
 //      (false) while an earlier transfer still runs, so the window disables the controls
 //      that use the port between Start() and transferEnded.
 //   4. Cancel() (any thread, any time) sets the atomic cancel flag and wakes a wait: the
-//      sender stops before its next packet and closes the port by options.closeOnCancel;
-//      it shows nothing. transferEnded(Cancelled) still follows; a failure that happens
+//      sender stops before its next packet (on a serial line before the next piece of the
+//      packet or slice under way, within some 40 ms of line time) and closes the port by
+//      options.closeOnCancel; it shows nothing. transferEnded(Cancelled) still follows; a failure that happens
 //      after the cancel (a reply cut short by it) also ends as Cancelled.
 //   5. On transferEnded the window shows the message of the result (the sender shows no
 //      message box and touches no widget) and restores its captions.
@@ -31,6 +32,8 @@
 //               with retries, test count, echo, status, sum
 //   [beforeTransfer step]
 //   raw slices: cancel test, write the next slice; no framing, no reply, no pause
+//   (on a serial line every packet and slice is written in pieces of some 40 ms of line
+//   time, the cancel tested before each: see WriteInPieces)
 //   end: wait, [listing getval + optional drained read], [space getvals],
 //        [afterTransfer step], close by closeOnSuccess
 // Every port exchange goes through a TDLPort: TDLLinkPort (the default) uses the global
@@ -96,6 +99,35 @@ public:
     void ClosePort(Close how) override;
 };
 
+// ---- writes on a slow line ----------------------------------------------------------------
+// A write on a serial line holds its thread for the line time of its bytes (the port returns
+// once they can have left): a slice of 2048 bytes some 2.1 s at 9600 baud. The senders write
+// a packet, slice or chunk on such a line in pieces of at most kLinePieceMs of line time and
+// test their cancel before each, so a cancel or a close is seen within that time whatever
+// the slice size. The bytes on the wire and their order stay those of the whole writes;
+// network, USB and parallel ports take each write whole.
+inline constexpr int kLinePieceMs = 40;
+// Bytes of one piece on a line of `baud` bits a second (10 bits a byte), at least 1; 0 (no
+// pieces: one write) for baud 0, a port that is no serial line.
+qsizetype LinePieceBytes(int baud);
+// The baud rate of the current port string when it names a serial line; 0 otherwise.
+int CurrentLineBaud();
+
+struct TPiecedWrite {
+    int code = 0;           // of the last write; 0 when every piece that was tried went out
+    qsizetype written = 0;  // bytes of the pieces written
+    bool stopped = false;   // `stop` held before a piece: it and the rest were not written
+};
+// Writes `bytes` through `write` in pieces of `pieceBytes` (one write when 0 or not less
+// than the size), testing `stop` (when set) before each piece, the first one too. Ends at the
+// first piece that fails (code != 0) or at the stop; an empty `bytes` is one empty write.
+TPiecedWrite WriteInPieces(const QByteArray& bytes, qsizetype pieceBytes,
+                           const std::function<int(const QByteArray&)>& write, const std::function<bool()>& stop);
+// The same on a port, in pieces of LinePieceBytes(port.LineBaud()) (pieceBytes < 0) or of
+// the given size.
+TPiecedWrite WriteInPieces(TDLPort& port, const QByteArray& bytes, const std::function<bool()>& stop,
+                           qsizetype pieceBytes = -1);
+
 enum class TDLResult : int {
     Success = 0,
     Cancelled = 1,
@@ -118,8 +150,8 @@ struct TDLOptions {
     bool rawSlices = false;         // plain slices of packetSize bytes: no framing, no reply
     bool sliceWritesChecked = false;  // a slice that cannot be written ends with WriteFailed
     // Raw slices: written (unchecked) before the port closes when a cancel stops the slices
-    // after some went out (say, the end of a printer command cut short, so that the printer
-    // takes what follows as commands again).
+    // after some bytes went out, part of the first slice too (say, the end of a printer
+    // command cut short, so that the printer takes what follows as commands again).
     QByteArray cancelTail;
     TDLReplyRule replyRule = TDLReplyRule::Strict;
     uint32_t waitAfterFirstPacketMs = 200;
@@ -170,7 +202,11 @@ public:
     bool IsBusy() const { return isRunning(); }
 
     int PacketCount() const { return count_.load(); }
+    // Packets or slices wholly written (one cut short by a cancel does not count).
     int PacketIndex() const { return index_.load(); }
+    // Bytes of the payload's packets or slices written, the pieces of one cut short by a
+    // cancel included: 0 when nothing of the file went out.
+    qint64 BytesSent() const { return sent_.load(); }
     TDLResult Result() const { return static_cast<TDLResult>(result_.load()); }
     // The payload of the running (or last) transfer.
     const QByteArray& Payload() const { return payload_; }
@@ -203,6 +239,7 @@ private:
     std::atomic<int> cancel_{0};
     std::atomic<int> count_{0};
     std::atomic<int> index_{0};
+    std::atomic<qint64> sent_{0};
     std::atomic<int> result_{0};
     std::mutex waitMutex_;
     std::condition_variable waitCv_;

@@ -134,6 +134,10 @@ TGDLOutcome RunGDLExchange(TDLPort& port, const TGDLFile& file, const TGDLRunHoo
         if (hooks.sleep)
             hooks.sleep(ms);
     };
+    // A serial line takes each header and chunk in pieces, the stop tested before each: a
+    // stop part way ends the exchange as a stop before the write would.
+    const qsizetype piece = LinePieceBytes(port.LineBaud());
+    const std::function<bool()> stopTest = stopped;
     const QByteArray& data = file.data;
     const qint64 size = data.size();
     qint64 position = 0, bodyEnd = 0, sent = 0, chunks = 0;
@@ -157,7 +161,12 @@ TGDLOutcome RunGDLExchange(TDLPort& port, const TGDLFile& file, const TGDLRunHoo
             position += kGDLHeaderSize;
             bodyEnd = std::min(position + bodyLength, size);
             headerPhase = false;
-            if (port.Write(header) != 0) {
+            const TPiecedWrite w = WriteInPieces(port, header, stopTest, piece);
+            if (w.stopped) {
+                out.result = TGDLResult::Cancelled;
+                return out;
+            }
+            if (w.code != 0) {
                 out.result = TGDLResult::WriteFailed;
                 return out;
             }
@@ -186,7 +195,13 @@ TGDLOutcome RunGDLExchange(TDLPort& port, const TGDLFile& file, const TGDLRunHoo
             continue;
         }
         const qint64 chunk = std::min<qint64>(kGDLChunkSize, bodyEnd - position);
-        if (port.Write(data.mid(position, chunk)) != 0) {
+        const TPiecedWrite w = WriteInPieces(port, data.mid(position, chunk), stopTest, piece);
+        if (w.stopped) {
+            out.result = TGDLResult::Cancelled;
+            out.block = block;
+            return out;
+        }
+        if (w.code != 0) {
             out.result = TGDLResult::WriteFailed;
             return out;
         }

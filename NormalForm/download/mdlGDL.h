@@ -123,6 +123,8 @@ struct TGDLRunHooks {
 // 10 ms pause, then
 //   header: write 76 bytes; 100 ms; read one status byte (5 tries, 150 ms apart)
 //   chunk:  write min(1024, rest of the body); no reply
+// (on a serial line each header and chunk goes out in pieces of some 40 ms of line time, the
+// stop tested before each: a stop part way ends it as Cancelled, WriteInPieces)
 //   after a body one step passes without sending
 // and in the end phase up to 101 reads of one byte, each waiting up to 1000 ms for it.
 // Status 0 within the first 100 reads is success; at the 101st it is too late.

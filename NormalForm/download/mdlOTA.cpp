@@ -138,6 +138,10 @@ int TOtaGlobalLink::Write(const QByteArray& bytes)
 {
     return TsplWriteData(bytes);
 }
+int TOtaGlobalLink::LineBaud() const
+{
+    return CurrentLineBaud();
+}
 QByteArray TOtaGlobalLink::GetValBytes(const QByteArray& key, uint32_t n)
 {
     EnsureTsplPrinterObject();
@@ -245,6 +249,7 @@ TOtaOutcome RunOtaTransfer(TOtaLink& link, const QByteArray& data, TOtaSwitch ho
     }
     const qint64 size = data.size();
     const int count = OtaPacketCount(size, packageLength);
+    const qsizetype piece = LinePieceBytes(link.LineBaud());
     const int kbTotal = static_cast<int>((size + 1023) / 1024);
     if (hooks.started)
         hooks.started(count);
@@ -257,7 +262,11 @@ TOtaOutcome RunOtaTransfer(TOtaLink& link, const QByteArray& data, TOtaSwitch ho
             return fail(TOtaResult::Cancelled);
         const qint64 n = std::min<qint64>(size - offset, packageLength);
         kbSent += static_cast<int>((std::max<qint64>(n, 0) + 1023) / 1024);
-        if (link.Write(BuildOtaPacket(data, uint32_t(offset), packageLength)) != 0)
+        const TPiecedWrite w = WriteInPieces(BuildOtaPacket(data, uint32_t(offset), packageLength), piece,
+                                             [&link](const QByteArray& b) { return link.Write(b); }, stopped);
+        if (w.stopped)
+            return fail(TOtaResult::Cancelled);
+        if (w.code != 0)
             return fail(TOtaResult::IoError);
         offset += packageLength;
         ++index;

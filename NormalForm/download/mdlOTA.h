@@ -53,6 +53,9 @@ public:
     virtual void DoLeaveOpen(const QByteArray& key) = 0;  // do KEY, port left open
     virtual void DoOnOpenPort(const QByteArray& key) = 0; // do KEY on the open port
     virtual int Write(const QByteArray& bytes) = 0;
+    // The baud rate of a serial line; 0 for any other port (packets go out in pieces on a
+    // serial line, WriteInPieces).
+    virtual int LineBaud() const { return 0; }
     // getval KEY on its own open and close, 50 ms, one read of up to n bytes.
     virtual QByteArray GetValBytes(const QByteArray& key, uint32_t n) = 0;
     virtual int ReadRetry(uint8_t* buffer, uint32_t length, uint32_t* count, uint32_t waitMs, int tries) = 0;
@@ -65,6 +68,7 @@ public:
     void DoLeaveOpen(const QByteArray& key) override;
     void DoOnOpenPort(const QByteArray& key) override;
     int Write(const QByteArray& bytes) override;
+    int LineBaud() const override;  // of the current port string
     QByteArray GetValBytes(const QByteArray& key, uint32_t n) override;
     int ReadRetry(uint8_t* buffer, uint32_t length, uint32_t* count, uint32_t waitMs, int tries) override;
     uint32_t Tick() override;
@@ -95,6 +99,8 @@ struct TOtaHooks {
 
 // The whole transfer: first open, mode switch, package length, reopen, then per packet
 // write, 10 ms, acknowledgement (after the last packet up to 30 attempts, 500 ms apart).
+// On a serial line a packet goes out in pieces of some 40 ms of line time, the stop tested
+// before each: a stop part way ends the transfer as Cancelled.
 // The port is closed on success; on a failure it stays as it is.
 TOtaOutcome RunOtaTransfer(TOtaLink& link, const QByteArray& data, TOtaSwitch how, bool longRestart,
                            const TOtaHooks& hooks);

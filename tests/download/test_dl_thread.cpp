@@ -447,6 +447,173 @@ TEST(DlThread, ACancelAfterSomeRawSlicesSendsTheTail)
     }
 }
 
+// ---- a serial line takes each packet or slice in pieces ---------------------------------
+
+namespace {
+
+// A serial line of `baud` (0: a network port): records each write whole and answers each
+// packet, gathered from its pieces, as a printer does.
+class LinePort : public TDLPort {
+public:
+    explicit LinePort(int baud) : baud_(baud) {}
+    int LineBaud() const override { return baud_; }
+    int Write(const QByteArray& bytes) override
+    {
+        std::lock_guard l(m);
+        writes << bytes;
+        packet_ += bytes;
+        if (onWrite)
+            onWrite(int(writes.size()));
+        return 0;
+    }
+    int ReadRetry(uint8_t* buffer, uint32_t length, uint32_t* count, uint32_t, int) override
+    {
+        std::lock_guard l(m);
+        ++reads;
+        const QByteArray r = BuildReply(packet_);
+        packet_.clear();
+        std::memcpy(buffer, r.constData(), std::min<qsizetype>(length, r.size()));
+        *count = uint32_t(r.size());
+        return 0;
+    }
+    int Read(uint8_t*, uint32_t, uint32_t* count) override { *count = 0; return 0; }
+    QString GetVal(const QByteArray&) override { return {}; }
+    QString SendTextRead(const QString&, uint32_t) override { return {}; }
+    void ClosePort(Close how) override
+    {
+        std::lock_guard l(m);
+        closes.push_back(int(how));
+    }
+    // The sizes of the writes.
+    std::vector<int> Sizes()
+    {
+        std::lock_guard l(m);
+        std::vector<int> n;
+        for (const QByteArray& w : writes)
+            n.push_back(int(w.size()));
+        return n;
+    }
+
+    std::mutex m;
+    QList<QByteArray> writes;
+    std::vector<int> closes;
+    int reads = 0;
+    std::function<void(int writes)> onWrite;  // after each write (the count), on the worker
+
+private:
+    int baud_;
+    QByteArray packet_;  // written since the last reply
+};
+
+TDLOptions LineOptions(bool rawSlices, int packetSize)
+{
+    TDLOptions o;
+    o.rawSlices = rawSlices;
+    o.packetSize = packetSize;
+    o.countRule = TDLCountRule::Ceil;
+    o.waitAfterLastMs = 0;
+    o.cancelTail = "TAIL";
+    o.sleeper = [](uint32_t) {};
+    return o;
+}
+
+} // namespace
+
+// On a serial line each packet or slice goes out in writes of at most 40 ms of its line time
+// (10 bits a byte: 38 bytes at 9600 baud, 460 at 115200); the bytes, their order, the
+// replies and the progress are those of the whole writes on any other port.
+TEST(DlThread, OnASerialLineEachPacketAndSliceGoesOutInPiecesOf40Ms)
+{
+    const struct {
+        const char* what;
+        int baud;
+        bool raw;
+        int size;     // of a slice, or of a packet's data (a packet has 12 bytes more)
+        int payload;
+        std::vector<int> writes;
+    } cases[] = {
+        {"slices on the network", 0, true, 100, 250, {100, 100, 50}},
+        {"slices at 9600 baud", 9600, true, 100, 250, {38, 38, 24, 38, 38, 24, 38, 12}},
+        {"slices at 115200 baud", 115200, true, 1000, 1200, {460, 460, 80, 200}},
+        {"slices at 300 baud", 300, true, 4, 6, {1, 1, 1, 1, 1, 1}},
+        {"packets on the network", 0, false, 100, 150, {112, 112}},
+        {"packets at 9600 baud", 9600, false, 100, 150, {38, 38, 36, 38, 38, 36}},
+    };
+    QByteArray payload;
+    for (int i = 0; payload.size() < 1200; ++i)
+        payload += QByteArray::number(i) + ',';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto port = std::make_shared<LinePort>(c.baud);
+        TDLThread t(nullptr, port);
+        Events ev(t);
+        const QByteArray bytes = payload.left(c.payload);
+        ASSERT_TRUE(t.Start(bytes, LineOptions(c.raw, c.size)));
+        t.wait();
+        EXPECT_EQ(t.Result(), TDLResult::Success);
+        EXPECT_EQ(port->Sizes(), c.writes);
+        const int count = (c.payload + c.size - 1) / c.size;
+        EXPECT_EQ(t.PacketIndex(), count);
+        EXPECT_EQ(ev.progress.back(), std::make_pair(count, count));
+        QByteArray wire;
+        for (const QByteArray& w : port->writes)
+            wire += w;
+        if (c.raw) {
+            EXPECT_EQ(wire, bytes);
+            EXPECT_EQ(port->reads, 0);
+        } else {
+            EXPECT_EQ(wire, BuildPacket(bytes, 0, c.size, 0) + BuildPacket(bytes, 1, c.size, 0));
+            EXPECT_EQ(port->reads, 2) << "one reply a packet, read once it went out whole";
+        }
+    }
+}
+
+// A cancel part way through a slice or packet on a serial line stops before its next piece,
+// as a cancel between slices does: the slice is not counted (nor shown) as sent, the bytes
+// of its pieces are, a cut slice has the tail after it even when it was the first, and a cut
+// packet has no reply read. 9600 baud: pieces of 38 bytes.
+TEST(DlThread, ACancelPartWayThroughASliceOnASerialLineStopsAtTheNextPiece)
+{
+    const struct {
+        const char* what;
+        bool raw;
+        int cancelAfter;  // writes when the operator cancels
+        std::vector<int> writes;
+        int index;        // packets or slices counted as sent
+        qint64 sent;      // bytes of them that went out
+        int reads;
+    } cases[] = {
+        {"a slice, one piece into the first", true, 1, {38, 4}, 0, 38, 0},
+        {"a slice, the first whole", true, 3, {38, 38, 24, 4}, 1, 100, 0},
+        {"a slice, one piece into the second", true, 4, {38, 38, 24, 38, 4}, 1, 138, 0},
+        {"a packet, two pieces into the first", false, 2, {38, 38}, 0, 76, 0},
+        {"a packet, one piece into the second", false, 4, {38, 38, 36, 38}, 1, 150, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto port = std::make_shared<LinePort>(9600);
+        TDLThread t(nullptr, port);
+        Events ev(t);
+        port->onWrite = [&](int writes) {
+            if (writes == c.cancelAfter)
+                t.Cancel();
+        };
+        QByteArray payload(250, 'p');
+        ASSERT_TRUE(t.Start(payload, LineOptions(c.raw, 100)));
+        t.wait();
+        EXPECT_EQ(t.Result(), TDLResult::Cancelled);
+        EXPECT_EQ(port->Sizes(), c.writes);
+        if (c.raw) {
+            EXPECT_EQ(port->writes.last(), "TAIL");
+        }
+        EXPECT_EQ(t.PacketIndex(), c.index);
+        EXPECT_EQ(t.BytesSent(), c.sent);
+        EXPECT_EQ(ev.progress.back().first, c.index) << "the progress shows whole slices only";
+        EXPECT_EQ(port->reads, c.reads);
+        EXPECT_EQ(port->closes, std::vector<int>{int(TDLPort::Close::Destroy)});
+    }
+}
+
 TEST(DlThread, SignalsReachTheOwnersThreadQueued)
 {
     auto port = std::make_shared<FakePort>();

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
@@ -43,8 +45,11 @@ public:
     {
         log << QStringLiteral("W%1").arg(bytes.size());
         writes.push_back(bytes);
+        if (onWrite)
+            onWrite(int(writes.size()));
         return int(writes.size()) == failWrite ? -1 : 0;
     }
+    int LineBaud() const override { return baud; }
     QByteArray GetValBytes(const QByteArray& key, uint32_t n) override
     {
         log << QStringLiteral("getval %1 %2").arg(QString::fromLatin1(key)).arg(n);
@@ -68,6 +73,8 @@ public:
     QByteArray packLength = QByteArray("\x04\x00\x00\x00", 4);
     std::deque<QByteArray> acks;
     int failWrite = -1;
+    int baud = 0;                          // a serial line's; 0: the network
+    std::function<void(int writes)> onWrite;
     uint32_t tick = 0;
     QStringList log;
     std::vector<QByteArray> writes;
@@ -82,10 +89,12 @@ struct OtaRun {
     std::vector<std::array<int, 4>> progress;
 };
 
-OtaRun Transfer(ScriptLink& link, const QByteArray& data, TOtaSwitch how, bool longRestart = false)
+OtaRun Transfer(ScriptLink& link, const QByteArray& data, TOtaSwitch how, bool longRestart = false,
+                const std::atomic<bool>* stop = nullptr)
 {
     OtaRun r;
     TOtaHooks hooks;
+    hooks.stop = stop;
     hooks.sleep = [&](uint32_t ms) {
         link.log << QStringLiteral("s%1").arg(ms);
         link.tick += ms;
@@ -298,6 +307,57 @@ TEST(OtaTransfer, FailuresStopWithoutMoreTraffic)
         if (c.result != TOtaResult::Success) {
             EXPECT_FALSE(r.log.contains("close")) << "the port is left as it is";
         }
+    }
+}
+
+// On a serial line each packet goes out in writes of at most 40 ms of line time (38 bytes at
+// 9600 baud), its acknowledgement read once all of it went out; a stop part way through a
+// packet ends the transfer before its next piece, as a stop before the packet would, with
+// no acknowledgement read. On the network each packet is one write.
+TEST(OtaTransfer, OnASerialLineAPacketGoesOutInPiecesAndAStopPartWayEndsIt)
+{
+    QByteArray file;
+    for (int i = 0; file.size() < 150; ++i)
+        file += QByteArray::number(i) + ',';
+    file.truncate(150);
+    const struct {
+        const char* what;
+        int baud;
+        int stopAfter;  // writes when the stop comes (-1: none)
+        std::vector<int> writes;
+        TOtaResult result;
+        int acksRead;
+    } cases[] = {
+        // packets of 29 + 100 and 29 + 50 bytes
+        {"network", 0, -1, {129, 79}, TOtaResult::Success, 2},
+        {"9600 baud", 9600, -1, {38, 38, 38, 15, 38, 38, 3}, TOtaResult::Success, 2},
+        {"9600 baud, stopped two pieces into the first packet", 9600, 2, {38, 38}, TOtaResult::Cancelled, 0},
+        {"9600 baud, stopped one piece into the second packet", 9600, 5, {38, 38, 38, 15, 38}, TOtaResult::Cancelled,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptLink link;
+        link.baud = c.baud;
+        link.packLength = QByteArray("\x64\0\0\0", 4);  // 100
+        link.acks = {kGoodAck, kGoodAck};
+        std::atomic<bool> stop{false};
+        link.onWrite = [&](int writes) {
+            if (writes == c.stopAfter)
+                stop = true;
+        };
+        const OtaRun r = Transfer(link, file, TOtaSwitch::None, false, &stop);
+        EXPECT_EQ(r.out.result, c.result);
+        std::vector<int> sizes;
+        QByteArray wire;
+        for (const QByteArray& w : r.writes) {
+            sizes.push_back(int(w.size()));
+            wire += w;
+        }
+        EXPECT_EQ(sizes, c.writes);
+        EXPECT_TRUE((BuildOtaPacket(file, 0, 100) + BuildOtaPacket(file, 100, 100)).startsWith(wire));
+        EXPECT_EQ(r.log.filter("RR").size(), c.acksRead);
+        EXPECT_EQ(r.out.packets, c.acksRead);
     }
 }
 
