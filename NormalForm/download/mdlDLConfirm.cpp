@@ -96,6 +96,10 @@ TConfirmResult ConfirmStored(TDLPort& port, const TConfirmPlan& plan, const TCon
     const bool named = LookUntilListed(look, lastByteMs, plan.lookMs, line.nowMs, line.pause,
                                        [&] { return over || stopped(); });
     out.end = named ? TConfirmEnd::Listed : stopped() ? TConfirmEnd::Cancelled : ending;
+    // the rest of a last answer that stopped short is not the answer to what the window asks
+    // next (the free space)
+    if (rest && out.end != TConfirmEnd::Cancelled && DrainUntilQuiet(port, line.stop).stopped)
+        out.end = TConfirmEnd::Cancelled;
     return out;
 }
 

@@ -684,7 +684,8 @@ TEST(DlConfirm, AnAnswerIsReadThroughPausesAndOneThatStopsShortDecidesNothing)
         // second answer would lack it: "not listed")
         {"an answer stopped short by 2.1 s of quiet, then one naming it", {Paused(kOld, head, 2100), {{10, kNew}}}, -1,
          0, E::Listed, 2},
-        {"every answer stopped short", {Paused(kOld, head, 2100)}, -1, 0, E::NoList, 2},
+        {"every answer stopped short (the last one's rest dropped too)", {Paused(kOld, head, 2100)}, -1, 0, E::NoList,
+         2},
         {"a stop while the rest is dropped asks nothing more", {Paused(kOld, head, 2100), {{10, kNew}}}, 2100, 0,
          E::Cancelled, 1},
         {"an answer that never ends: no list after one question", {endless}, -1, 1000, E::NoList, 1},
@@ -704,6 +705,8 @@ TEST(DlConfirm, AnAnswerIsReadThroughPausesAndOneThatStopsShortDecidesNothing)
         const TConfirmResult r = ConfirmStored(port, plan, line, 0);
         EXPECT_EQ(r.end, c.end);
         EXPECT_EQ(port.asked, c.questions);
+        if (c.end != E::Cancelled && c.limitMs == 0)
+            EXPECT_EQ(port.next, port.line.size()) << "nothing of an answer left on the line";
         if (c.limitMs > 0)
             EXPECT_LE(port.now, qint64(c.limitMs) + 100) << "within one read of its limit";
     }
