@@ -39,6 +39,13 @@ bool Relisten(int fd, const sockaddr_in& bound)
         && now.sin_port == bound.sin_port;
 }
 
+// True when a connection waits on the listening socket to be taken.
+bool ConnectionWaits(int listenFd)
+{
+    pollfd p{listenFd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
 // True when the client of connection `fd` has closed its side (its FIN is in, whatever it
 // sent before is still to be read), or closes it within graceMs.
 bool ClientClosesWithin(int fd, int graceMs)
@@ -241,23 +248,27 @@ long long SimTcpServer::AfterMidCut(int fd, int then, long long inCount)
 long long SimTcpServer::serve(int fd)
 {
     long long inCount = 0;
+    bool waitingSeen = false;  // a connection waiting to be taken has been looked at
     long long sinceFaults = 0;  // bytes since the connection began or the faults were set
     int faultsGen = printer_.faultsGeneration();
     char buf[65536];
     auto lastInput = std::chrono::steady_clock::now();
-    bool waitingSeen = false;  // a connection waiting to be taken has been looked at
     while (!stopping_) {
         // Bytes the printer sends on its own go out as soon as they are queued.
         const QByteArray unsolicited = printer_.takeUnsolicited();
         if (!unsolicited.isEmpty() && !WriteAllFd(fd, unsolicited.constData(), unsolicited.size(), true))
             return inCount;
-        pollfd p[4] = {{fd, POLLIN, 0},
-                       {wake_[0], POLLIN, 0},
-                       {dropWake_[0], POLLIN, 0},
-                       {waitingSeen ? -1 : listenFd_, POLLIN, 0}};
-        const int r = ::poll(p, 4, 10);
+        pollfd p[3] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}, {dropWake_[0], POLLIN, 0}};
+        const int r = ::poll(p, 3, 10);
         if (r < 0 && errno == EINTR)
             continue;
+        if (!waitingSeen && ConnectionWaits(listenFd_)) {
+            // Another connection came: it waits for this one, unless its client has closed
+            // this one (the rest of what it sent is still read here first).
+            waitingSeen = true;
+            if (!ClientClosesWithin(fd, kOverlapGraceMs))
+                ++overlaps_;
+        }
         if (r == 0) {
             // An idle line: what the printer says after a quiet time goes out now.
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -272,13 +283,6 @@ long long SimTcpServer::serve(int fd)
         if (p[2].revents & POLLIN) {
             Drain(dropWake_[0]);
             return inCount == 0 ? -1 : inCount;  // dropped here: not a silent client
-        }
-        if (p[3].revents != 0) {
-            // Another connection came: it waits for this one, unless its client has closed
-            // this one (the rest of what it sent is still read here first).
-            waitingSeen = true;
-            if ((p[3].revents & POLLIN) && !ClientClosesWithin(fd, kOverlapGraceMs))
-                ++overlaps_;
         }
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
