@@ -1177,9 +1177,13 @@ void TDLFileFormBase::DoActive_AutoTmp(QObject* sender)
             btnSwitchAutoform->setText(switchOff);
             value = QStringLiteral("on");
         }
+        // The save goes out on the connection the mode went on, so the printer takes the two
+        // in order; that connection ends only after the printer's second for the save, and
+        // the reset then goes on one of its own. (A save on a second connection opened
+        // right after the first closed could be taken first by a printer that serves many
+        // connections at once: it would store the old mode and restart with it.)
         CmdSetValLower(KEY_autoform_switch, value);
-        EnsurePrinterObject();
-        CmdDo(KEY_save_param);
+        CmdDoEx(KEY_save_param, false);
         prt::SleepMs(1000);
         CmdClosePort();
         EnsurePrinterObject();

@@ -515,10 +515,13 @@ void T_frmCommandTest::SwitchControlCodes(const QString& set)
     SetGroupCaption(set);
     ControlCodesOfSet(set, FCodes);
     prt::MessageBoxPrt(T("SendOkTip") + T("msgSRP"), T("_MSG_Title_Message"), 0);
+    // The reset goes out on the connection the switch went on, so the printer takes the
+    // switch first; a reset on a second connection opened right after this one closed could
+    // be taken first by a printer that serves many connections at once. Then the port is
+    // closed and the object freed.
     SetPrinterSdkKind(1);
-    EnsurePrinterObject();
-    CmdDo(KEY_reset_printer);
-    TsplClosePort();
+    CmdDoEx(KEY_reset_printer, false);
+    CmdClosePort();
 }
 
 void T_frmCommandTest::closeEvent(QCloseEvent* event)

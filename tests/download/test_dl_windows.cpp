@@ -52,6 +52,9 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <type_traits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <mutex>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -70,6 +73,20 @@ void NoSleep(uint32_t ms)
 {
     if (ms > 0)
         QThread::msleep(std::min<uint32_t>(ms, 10));
+}
+
+// The waits asked for while NoteRealSleep stands in for the sleep (GUI thread only); they
+// are waited for whole.
+std::vector<uint32_t>& NotedSleeps()
+{
+    static std::vector<uint32_t> waits;
+    return waits;
+}
+
+void NoteRealSleep(uint32_t ms)
+{
+    NotedSleeps().push_back(ms);
+    QThread::msleep(ms);
 }
 
 // A TSPL template of TEXT lines, at least `bytes` long.
@@ -678,6 +695,71 @@ TEST_F(DlWin, KeyValueListPrintAndDelete)
     EXPECT_TRUE(WaitFor([&] { return SimStoredFiles(printer).size() == 3u; }));
     EXPECT_EQ(GetCmdOpenedFlag(), 0);
     f.close();
+}
+
+// The auto-template switch stores the mode and restarts the printer with it: setval
+// "autoform_switch", do "save_param", the printer's second, do "reset_printer". They reach
+// the printer in that order over every line: a printer that serves many connections at
+// once and gets to what they bring late, newest first (what went out on two connections
+// within its lag would be taken in the wrong order); one that serves one connection at a
+// time (no connection may wait for another the window still holds); a 9600-baud line.
+TEST_F(DlWin, TheAutoTemplateSwitchReachesThePrinterInOrder)
+{
+    enum class Line { ManyConnections, OneConnection, Serial9600 };
+    const std::pair<Line, const char*> lines[] = {{Line::ManyConnections, "a printer serving many connections"},
+                                                  {Line::OneConnection, "a printer serving one connection at a time"},
+                                                  {Line::Serial9600, "a 9600-baud serial line"}};
+    for (const auto& [line, what] : lines) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<SimTcpServer> many;
+        std::unique_ptr<SimTestLine> serial;
+        const SimTcpServer* net = server.get();
+        if (line == Line::ManyConnections) {
+            many = std::make_unique<SimTcpServer>(printer, 0, SimReceiveLog{}, QStringLiteral("127.0.0.1"),
+                                                  SimServing::Many);
+            ASSERT_TRUE(many->ok());
+            SetCurrentPortString(many->portString());
+            net = many.get();
+        } else if (line == Line::Serial9600) {
+            serial = std::make_unique<SimTestLine>(printer, true, server->portString(), 12, 9600);
+            ASSERT_TRUE(serial->ok());
+            serial->paceAtBaud();
+            SetCurrentPortString(serial->portString());
+            net = nullptr;
+        }
+        Select(GetModelName_V64());
+        SimSetValue(printer, "autoform_switch", "off");
+        {
+            TfrmDLFile f;
+            f.show();
+            ASSERT_TRUE(f.btnSwitchAutoform->isEnabled());
+            const size_t before = SimTextLog(printer).size();
+            const int overlapsBefore = net ? net->overlaps() : 0;
+            if (many)
+                many->setHandlingLag(300);
+            // the printer's time after the save is waited for real
+            const prt::SleepHook old = prt::SetSleepHook(&NoteRealSleep);
+            NotedSleeps().clear();
+            f.btnSwitchAutoform->click();
+            prt::SetSleepHook(old);
+            EXPECT_EQ(f.btnSwitchAutoform->text(), T("FormDLFile_btnSwitchAutoform2"));
+            EXPECT_EQ(NotedSleeps(), std::vector<uint32_t>{1000});
+            ASSERT_TRUE(WaitFor([&] { return SimTextLog(printer).size() >= before + 3; }));
+            const std::vector<SimTextCmd> log = SimTextLog(printer);
+            std::vector<std::string> got;
+            for (size_t i = before; i < before + 3; ++i)
+                got.push_back((log[i].verb + " " + log[i].key + " " + log[i].value).trimmed().toStdString());
+            EXPECT_EQ(got, (std::vector<std::string>{"setval autoform_switch on", "do save_param", "do reset_printer"}));
+            if (net) {
+                EXPECT_EQ(net->overlaps(), overlapsBefore) << "a connection opened beside one still open";
+            }
+            EXPECT_TRUE(boxes.calls().empty());
+            f.close();
+        }
+        if (many)
+            many->stop();
+        SetCurrentPortString(server->portString());
+    }
 }
 
 // ---- direct printer-language dialects ----------------------------------------------------------

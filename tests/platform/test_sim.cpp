@@ -1,11 +1,13 @@
 // The simulated printer itself: scripts, the handler chain, recording, dropping, a link
-// cut inside a command, a restart after an answer, setvals of the network address.
+// cut inside a command, a restart after an answer, setvals of the network address; its
+// network port serving one connection at a time or many at once.
 #include "SdkTestUtil.h"
 #include "SimDefaults.h"
 #include "SimFirmware.h"
 #include "SimPrinter.h"
 #include "SimProto.h"
 #include "SimTcpServer.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,68 @@ TEST(SimTcp, ServesSequentialConnectionsAndStopsCleanly)
     ASSERT_EQ(o.close(), prt::sdk::PRT_OK);
     ASSERT_EQ(o.open(prt::test::NetPort(server->port())), prt::sdk::PRT_OK);
     server.reset();
+}
+
+// One at a time, a connection that comes while the client still holds another waits for
+// it (and counts as an overlap); a client that closes before it opens the next counts none.
+TEST(SimTcp, OneAtATimeAConnectionBesideAnOpenOneWaitsAndCounts)
+{
+    SimPrinter p;
+    p.addHandler(std::make_unique<LineHandler>());
+    prt::sim::SimTcpServer server(p);
+    ASSERT_TRUE(server.ok());
+    for (int i = 0; i < 3; ++i) {
+        prt::test::SdkObj o;
+        ASSERT_EQ(o.open(prt::test::NetPort(server.port())), prt::sdk::PRT_OK);
+        ASSERT_EQ(o.write("GET " + QByteArray::number(i) + "\n"), prt::sdk::PRT_OK);
+        EXPECT_EQ(o.readEof(2000, 6, '\n'), "VAL " + QByteArray::number(i) + "\n");
+    }
+    EXPECT_EQ(server.overlaps(), 0) << "each closed before the next opened";
+
+    prt::test::SdkObj held, beside;
+    ASSERT_EQ(held.open(prt::test::NetPort(server.port())), prt::sdk::PRT_OK);
+    ASSERT_EQ(held.write("GET h\n"), prt::sdk::PRT_OK);
+    EXPECT_EQ(held.readEof(2000, 6, '\n'), "VAL h\n");
+    ASSERT_EQ(beside.open(prt::test::NetPort(server.port())), prt::sdk::PRT_OK);
+    ASSERT_EQ(beside.write("GET b\n"), prt::sdk::PRT_OK);
+    EXPECT_EQ(beside.readEof(300, 6, '\n'), "") << "not served while the first is open";
+    EXPECT_TRUE(prt::test::WaitFor([&] { return server.overlaps() == 1; }));
+    ASSERT_EQ(held.close(), prt::sdk::PRT_OK);
+    EXPECT_EQ(beside.readEof(2000, 6, '\n'), "VAL b\n");
+    EXPECT_EQ(server.overlaps(), 1);
+}
+
+// Serving many: connections are served side by side, a command completes only with bytes
+// of its own connection, and with a lag what came meanwhile is taken newest connection first.
+TEST(SimTcp, ManyAtOnceServesSideBySideAndALagTakesTheNewestFirst)
+{
+    SimPrinter p;
+    p.addHandler(std::make_unique<LineHandler>());
+    prt::sim::SimTcpServer server(p, 0, {}, QStringLiteral("127.0.0.1"), prt::sim::SimServing::Many);
+    ASSERT_TRUE(server.ok());
+    {
+        prt::test::SdkObj a, b;
+        ASSERT_EQ(a.open(prt::test::NetPort(server.port())), prt::sdk::PRT_OK);
+        ASSERT_EQ(a.write("GET a"), prt::sdk::PRT_OK);  // the rest comes later
+        ASSERT_EQ(b.open(prt::test::NetPort(server.port())), prt::sdk::PRT_OK);
+        ASSERT_EQ(b.write("GET b\n"), prt::sdk::PRT_OK);
+        EXPECT_EQ(b.readEof(2000, 6, '\n'), "VAL b\n") << "served while the other is open";
+        ASSERT_EQ(a.write("1\n"), prt::sdk::PRT_OK);
+        EXPECT_EQ(a.readEof(2000, 7, '\n'), "VAL a1\n");
+        EXPECT_EQ(server.overlaps(), 1);
+    }
+    EXPECT_TRUE(prt::test::WaitFor([&] { return p.connections() == 2; }));
+
+    p.clearReceived();
+    server.setHandlingLag(300);
+    prt::test::SdkObj older, newer;
+    ASSERT_EQ(older.open(prt::test::NetPort(server.port())), prt::sdk::PRT_OK);
+    ASSERT_EQ(older.write("GET o\n"), prt::sdk::PRT_OK);
+    ASSERT_EQ(older.close(), prt::sdk::PRT_OK);
+    ASSERT_EQ(newer.open(prt::test::NetPort(server.port())), prt::sdk::PRT_OK);
+    ASSERT_EQ(newer.write("GET n\n"), prt::sdk::PRT_OK);
+    EXPECT_EQ(newer.readEof(2000, 6, '\n'), "VAL n\n");
+    EXPECT_TRUE(prt::test::WaitReceived(p, 12));
+    EXPECT_EQ(p.received(), "GET n\nGET o\n") << "closed first, taken last";
+    EXPECT_EQ(server.overlaps(), 1) << "the older one was closed before the newer came";
 }

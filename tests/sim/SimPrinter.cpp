@@ -155,6 +155,35 @@ void SimPrinter::noteConnection()
     pending_.clear();
 }
 
+int SimPrinter::noteConnectionBeside()
+{
+    std::lock_guard lock(mutex_);
+    return ++connections_;
+}
+
+QByteArray SimPrinter::feedFrom(int number, const QByteArray& bytes)
+{
+    std::lock_guard lock(mutex_);
+    if (number != pendingOf_) {
+        if (!pending_.isEmpty())
+            parked_[pendingOf_] = pending_;
+        const auto it = parked_.find(number);
+        pending_ = it == parked_.end() ? QByteArray() : it->second;
+        if (it != parked_.end())
+            parked_.erase(it);
+        pendingOf_ = number;
+    }
+    return feed(bytes);
+}
+
+void SimPrinter::endConnection(int number)
+{
+    std::lock_guard lock(mutex_);
+    parked_.erase(number);
+    if (pendingOf_ == number)
+        pending_.clear();
+}
+
 void SimPrinter::cutLinkIn(const QByteArray& command, int bytes, bool drops, int refuseMs)
 {
     std::lock_guard lock(mutex_);

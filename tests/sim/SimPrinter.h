@@ -6,6 +6,7 @@
 // own threads while a test inspects the record.
 #include <QByteArray>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -107,6 +108,15 @@ public:
     void setKeepReceived(bool keep);
     int connections() const;          // number of connections the transports accepted
     void noteConnection();            // a new connection: counts it, drops half commands
+    // Transports that serve many connections at once: a new connection beside the open
+    // ones, counted; what the others left half sent stays theirs. Its number (connections()
+    // right after it).
+    int noteConnectionBeside();
+    // The bytes of connection `number` (as noteConnectionBeside gave it), as feed() takes
+    // them: a command completes only with bytes of its own connection.
+    QByteArray feedFrom(int number, const QByteArray& bytes);
+    // That connection ended: what it left half sent is dropped.
+    void endConnection(int number);
     // Connections that the other side closed without sending a byte (opened for nothing).
     int silentConnections() const;
     void noteSilentConnection();
@@ -191,6 +201,8 @@ private:
     std::vector<std::unique_ptr<SimHandler>> handlers_;
     std::vector<Script> scripts_;
     QByteArray pending_;
+    int pendingOf_ = 0;                          // feedFrom: the connection pending_ belongs to
+    std::map<int, QByteArray> parked_;           // feedFrom: the other connections' half commands
     QByteArray received_;
     bool keepReceived_ = true;
     SimFaults faults_;

@@ -1,8 +1,15 @@
 #include "SimTcpServer.h"
 
+#include "SimPrinter.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -31,10 +38,58 @@ bool Relisten(int fd, const sockaddr_in& bound)
     return ::listen(fd, 4) == 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&now), &len) == 0
         && now.sin_port == bound.sin_port;
 }
+
+// True when a connection waits on the listening socket to be taken.
+bool ConnectionWaits(int listenFd)
+{
+    pollfd p{listenFd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+// True when the client of connection `fd` has closed its side (its FIN is in, whatever it
+// sent before is still to be read), or closes it within graceMs.
+bool ClientClosesWithin(int fd, int graceMs)
+{
+    pollfd p{fd, POLLRDHUP, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, graceMs);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
 } // namespace
 
-SimTcpServer::SimTcpServer(SimPrinter& printer, uint16_t port, SimReceiveLog log, const QString& address)
-    : printer_(printer), log_(std::move(log)), address_(address)
+// A connection of the printer that serves many: read on a thread of its own, handled by
+// the printer's one worker. The descriptor closes with the last holder.
+struct SimTcpServer::ManyConn {
+    int fd = -1;
+    int number = 0;                 // the printer's count when it was taken
+    long long in = 0;               // bytes that came in (reader thread)
+    std::atomic<bool> ended{false}; // its reader saw the end
+    ~ManyConn()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+struct SimTcpServer::Many {
+    struct Arrival {
+        std::shared_ptr<ManyConn> conn;
+        QByteArray bytes;  // empty: the connection ended
+        std::chrono::steady_clock::time_point at;
+    };
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Arrival> arrivals;
+    std::vector<std::shared_ptr<ManyConn>> open;  // taken and not yet ended
+    std::vector<std::thread> readers;
+    std::thread worker;
+};
+
+SimTcpServer::SimTcpServer(SimPrinter& printer, uint16_t port, SimReceiveLog log, const QString& address,
+                           SimServing serving)
+    : printer_(printer), log_(std::move(log)), address_(address), serving_(serving)
 {
     in_addr host{};
     if (::inet_pton(AF_INET, address.toLatin1().constData(), &host) != 1 || (ntohl(host.s_addr) >> 24) != 127)
@@ -58,7 +113,13 @@ SimTcpServer::SimTcpServer(SimPrinter& printer, uint16_t port, SimReceiveLog log
     }
     listenFd_ = fd;
     port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { run(); });
+    if (serving_ == SimServing::Many) {
+        many_ = std::make_unique<Many>();
+        many_->worker = std::thread([this] { handleMany(); });
+        thread_ = std::thread([this] { runMany(); });
+    } else {
+        thread_ = std::thread([this] { run(); });
+    }
 }
 
 SimTcpServer::~SimTcpServer()
@@ -85,6 +146,12 @@ void SimTcpServer::stop()
 
 void SimTcpServer::dropConnection()
 {
+    if (many_) {
+        std::lock_guard lock(many_->mutex);
+        for (const auto& c : many_->open)
+            ::shutdown(c->fd, SHUT_RDWR);
+        return;
+    }
     if (dropWake_[1] >= 0) {
         const char c = 1;
         [[maybe_unused]] ssize_t n = ::write(dropWake_[1], &c, 1);
@@ -181,6 +248,7 @@ long long SimTcpServer::AfterMidCut(int fd, int then, long long inCount)
 long long SimTcpServer::serve(int fd)
 {
     long long inCount = 0;
+    bool waitingSeen = false;  // a connection waiting to be taken has been looked at
     long long sinceFaults = 0;  // bytes since the connection began or the faults were set
     int faultsGen = printer_.faultsGeneration();
     char buf[65536];
@@ -204,6 +272,13 @@ long long SimTcpServer::serve(int fd)
         const int r = ::poll(p, 3, printer_.faults().chatterMs > 0 ? 1 : 10);
         if (r < 0 && errno == EINTR)
             continue;
+        if (!waitingSeen && ConnectionWaits(listenFd_)) {
+            // Another connection came: it waits for this one, unless its client has closed
+            // this one (the rest of what it sent is still read here first).
+            waitingSeen = true;
+            if (!ClientClosesWithin(fd, kOverlapGraceMs))
+                ++overlaps_;
+        }
         if (r == 0) {
             // An idle line: what the printer says after a quiet time goes out now.
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -287,6 +362,120 @@ long long SimTcpServer::serve(int fd)
             return inCount;
     }
     return inCount;
+}
+
+// ---- serving many connections at once ---------------------------------------------------
+
+void SimTcpServer::runMany()
+{
+    while (!stopping_) {
+        pollfd p[2] = {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        const int r = ::poll(p, 2, -1);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (p[1].revents & POLLIN))
+            break;
+        if (!(p[0].revents & POLLIN))
+            continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        auto conn = std::make_shared<ManyConn>();
+        conn->fd = fd;
+        conn->number = printer_.noteConnectionBeside();
+        std::lock_guard lock(many_->mutex);
+        std::erase_if(many_->open, [](const auto& c) { return c->ended.load(); });
+        if (std::any_of(many_->open.begin(), many_->open.end(),
+                        [](const auto& c) { return !ClientClosesWithin(c->fd, kOverlapGraceMs); }))
+            ++overlaps_;
+        many_->open.push_back(conn);
+        many_->readers.emplace_back([this, conn] { readMany(conn); });
+    }
+    // Stopping: the readers see the wake pipe, the worker the flag.
+    std::vector<std::thread> readers;
+    {
+        std::lock_guard lock(many_->mutex);
+        many_->cv.notify_all();
+        readers.swap(many_->readers);
+    }
+    for (std::thread& t : readers)
+        t.join();
+    if (many_->worker.joinable())
+        many_->worker.join();
+    std::lock_guard lock(many_->mutex);
+    many_->open.clear();
+    many_->arrivals.clear();
+}
+
+void SimTcpServer::readMany(const std::shared_ptr<ManyConn>& conn)
+{
+    char buf[65536];
+    while (!stopping_) {
+        pollfd p[2] = {{conn->fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        const int r = ::poll(p, 2, -1);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (p[1].revents & POLLIN))
+            break;
+        const ssize_t n = ::recv(conn->fd, buf, sizeof buf, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        conn->in += n;
+        std::lock_guard lock(many_->mutex);
+        if (log_)
+            log_(QByteArray(buf, n));  // one log call at a time, in the order the bytes came
+        many_->arrivals.push_back({conn, QByteArray(buf, n), std::chrono::steady_clock::now()});
+        many_->cv.notify_all();
+    }
+    conn->ended = true;
+    std::lock_guard lock(many_->mutex);
+    many_->arrivals.push_back({conn, QByteArray(), std::chrono::steady_clock::now()});
+    many_->cv.notify_all();
+}
+
+void SimTcpServer::handleMany()
+{
+    std::unique_lock lock(many_->mutex);
+    for (;;) {
+        many_->cv.wait(lock, [this] { return stopping_ || !many_->arrivals.empty(); });
+        if (stopping_)
+            return;
+        const int lag = lagMs_;
+        if (lag > 0) {
+            const auto due = many_->arrivals.front().at + std::chrono::milliseconds(lag);
+            if (many_->cv.wait_until(lock, due, [this] { return stopping_.load(); }))
+                return;
+        }
+        std::vector<Many::Arrival> batch(many_->arrivals.begin(), many_->arrivals.end());
+        many_->arrivals.clear();
+        lock.unlock();
+        if (lag > 0)
+            std::stable_sort(batch.begin(), batch.end(),
+                             [](const auto& a, const auto& b) { return a.conn->number > b.conn->number; });
+        for (const Many::Arrival& a : batch) {
+            if (a.bytes.isEmpty()) {
+                printer_.endConnection(a.conn->number);
+                if (a.conn->in == 0 && !stopping_)
+                    printer_.noteSilentConnection();
+                continue;
+            }
+            const QByteArray reply = printer_.feedFrom(a.conn->number, a.bytes);
+            // what only the one-at-a-time printer does is asked and left undone
+            printer_.takeReplyDelay();
+            printer_.takeReplyPace();
+            printer_.takeEndlessReply();
+            printer_.takeLinkRestart();
+            if (!reply.isEmpty()) {
+                const QByteArray shaped = ShapeReply(printer_.faults(), reply);
+                WriteAllFd(a.conn->fd, shaped.constData(), shaped.size(), true);
+            }
+        }
+        lock.lock();
+    }
 }
 
 } // namespace prt::sim

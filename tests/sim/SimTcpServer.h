@@ -1,22 +1,33 @@
 #pragma once
 // The simulated printer's network port: listens on a loopback address (127.0.0.1 unless
-// another 127.x.y.z is given, so several printers can share one port) and serves one
-// connection at a time (sequential reconnects are fine). Received bytes go to the
-// printer's feed(); replies go back with the printer's faults applied.
+// another 127.x.y.z is given, so several printers can share one port). Received bytes go
+// to the printer's feed(); replies go back with the printer's faults applied.
+//
+// A printer serves one connection at a time (the default: sequential reconnects are fine;
+// a connection that comes while another is open waits until that one ends), or many at
+// once: every connection is taken as it comes and read on its own, and the printer handles
+// what they bring as it gets to it (setHandlingLag). Serving many, replies go out at once,
+// shaped by the reply faults (ShapeReply); the connection faults, reply delays and paces,
+// endless answers, unsolicited bytes and link restarts are the one-at-a-time printer's.
 #include "SimTransport.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 namespace prt::sim {
+
+enum class SimServing { OneAtATime, Many };
 
 class SimTcpServer {
 public:
     // port 0 = an ephemeral port (see port()). Listening starts here; ok() tells.
     // An address outside 127.0.0.0/8 is refused (ok() false).
     explicit SimTcpServer(SimPrinter& printer, uint16_t port = 0, SimReceiveLog log = {},
-                          const QString& address = QStringLiteral("127.0.0.1"));
+                          const QString& address = QStringLiteral("127.0.0.1"),
+                          SimServing serving = SimServing::OneAtATime);
     ~SimTcpServer();
     SimTcpServer(const SimTcpServer&) = delete;
     SimTcpServer& operator=(const SimTcpServer&) = delete;
@@ -34,7 +45,23 @@ public:
     // listens again). The probe connection closes at once without a byte.
     bool acceptsConnections() const;
 
+    // Connections that came while an earlier one to this printer was still open: its client
+    // had not closed it (nor did within kOverlapGraceMs of the new one coming). One at a
+    // time, the new one waited for it; serving many, both were open together.
+    int overlaps() const { return overlaps_; }
+    static constexpr int kOverlapGraceMs = 50;
+    // Serving many: the printer gets to what comes in `ms` after the first of it came, and
+    // takes what came meanwhile newest connection first (each connection's bytes in their
+    // order), as a busy printer whose connections are served in no set order may. 0 (the
+    // default): at once, in the order it came.
+    void setHandlingLag(int ms) { lagMs_ = ms; }
+
 private:
+    struct Many;
+    struct ManyConn;
+    void runMany();
+    void readMany(const std::shared_ptr<ManyConn>& conn);
+    void handleMany();
     void run();
     // Serves one connection until it ends; the number of bytes that came in (-1 when the
     // server dropped it before any came).
@@ -55,6 +82,10 @@ private:
     // listening socket down (connects are refused, ECONNREFUSED) and drops the connection;
     // after the asked time run() listens again on the same address and port.
     int linkRestartMs_ = -1;
+    SimServing serving_ = SimServing::OneAtATime;
+    std::unique_ptr<Many> many_;
+    std::atomic<int> overlaps_{0};
+    std::atomic<int> lagMs_{0};
 };
 
 } // namespace prt::sim
