@@ -439,9 +439,13 @@ void TDLFileFormBase::FillTemplateRows(const QList<TStoredRow>& rows)
 void TDLFileFormBase::ApplySpace(const QString& used, const QString& remaining)
 {
     TSpaceInfo info;
-    if (!ParseSpaceReplies(used, remaining, info))
-        return;  // a reply that is no number leaves the label and the free space as they were
-    spaceAnswered_ = true;
+    if (!ParseSpaceReplies(used, remaining, info)) {
+        // a reply that is no number leaves the label and the free space as they were, and
+        // says nothing of how much room there is
+        spaceRead_ = TSpaceRead::Unreadable;
+        return;
+    }
+    spaceRead_ = TSpaceRead::Read;
     DLStored().remainingSpace = info.remainingBytes;
     lblSpace_File->setText(
         ReplaceFirst(ReplaceFirst(DLText("FormDLF_SpaceInfo"), "{0}", info.remaining), "{1}", info.used));
@@ -455,7 +459,7 @@ void TDLFileFormBase::GetSpace()
         EnsureTsplPrinterObject();
         const int code = TsplOpenPort(GetCurrentPortString());
         if (code != 0) {
-            spaceAnswered_ = false;
+            spaceRead_ = TSpaceRead::NoAnswer;
             spaceCode_ = code;
             DLErrorText(OpenPortFailureMessage(code));
             return;
@@ -464,7 +468,7 @@ void TDLFileFormBase::GetSpace()
     }
     // Until a query is answered the free space is not known: the packet path asks again
     // and tells the operator when the printer does not answer.
-    spaceAnswered_ = false;
+    spaceRead_ = TSpaceRead::NoAnswer;
     const bool ram = ComboBox1->currentIndex() == 0;
     const QString used = CmdGetVal(ram ? KEY_use_capacity_ram : KEY_use_capacity);
     if (used.isEmpty()) {
@@ -677,10 +681,10 @@ void TDLFileFormBase::StartPacketPath()
             return;
         }
     }
-    if (!spaceAnswered_)
-        GetSpace();  // the last query got no answer: ask once more before the check
-    if (!spaceAnswered_) {
-        DLErrorText(SpaceNoAnswerMessage(spaceCode_));
+    if (spaceRead_ != TSpaceRead::Read)
+        GetSpace();  // the last query got no answer in numbers: ask once more before the check
+    if (spaceRead_ != TSpaceRead::Read) {
+        DLErrorText(SpaceReadFailureMessage(spaceRead_, spaceCode_));
         ClosePortIfOpen();
         SetRunning(false);
         return;

@@ -154,7 +154,8 @@ private:
     void DeleteImageKeyValue(const QString& storedName);
 
     prt::dl::TDLStartClick startClick_;  // the click that last started or cancelled a download
-    bool spaceAnswered_ = false;  // the last free-space query was answered with numbers
+    // what became of the last free-space query (read: answered with numbers)
+    prt::dl::TSpaceRead spaceRead_ = prt::dl::TSpaceRead::NoAnswer;
     int spaceCode_ = 0;           // the port's code when it was not
     bool zr_ = false;
     bool running_ = false;

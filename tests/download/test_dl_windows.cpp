@@ -1891,8 +1891,9 @@ TEST_F(DlWin, ADoubleClickOnDownloadDoesNotCancelIt)
 }
 
 // A free-space query that gets no answer says so, with the port's code and what it means,
-// and the download does not start; "no space" only when the printer answered with too
-// little space; a printer that answers again downloads.
+// and one answered with something that is no number says the free space could not be read;
+// the download does not start; "no space" only when the printer answered with too little
+// space; a printer that answers again downloads.
 TEST_F(DlWin, AFreeSpaceQueryWithoutAnAnswerSaysSo)
 {
     const auto noAnswer = [](int code) {
@@ -1918,6 +1919,8 @@ TEST_F(DlWin, AFreeSpaceQueryWithoutAnAnswerSaysSo)
              printer.setFaults(quiet);
          },
          noAnswer(-15)},
+        {"an answer that is no number", [&] { SimSetValue(printer, "remain_capacity", "n/a"); },
+         T("_Err_SpaceUnreadable")},
         {"too little space", [&] { SimSetValue(printer, "remain_capacity", "10"); }, T("mNoSP")},
         {"answers again", [] {}, T("_DownloadSuccess")},
     };
