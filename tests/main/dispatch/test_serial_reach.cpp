@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using mainwin::TempProgram;
@@ -131,10 +132,15 @@ protected:
     {
         w->show();
         if (auto* text = qobject_cast<TTextParaDialog*>(w)) {
-            QElapsedTimer t;
-            t.start();
-            while ((text->Reading() || !t.hasExpired(50)) && !t.hasExpired(20000))
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // The read starts once the window is on screen (a timer of the form's) and runs
+            // on a thread: wait until it has started and ended, or completed between two
+            // looks, however long a loaded machine takes to get there.
+            bool started = false;
+            const bool ended = RunEventsUntil([&] {
+                started = started || text->Reading();
+                return text->ReadCompleted() || (started && !text->Reading());
+            });
+            EXPECT_TRUE(ended) << "the text form's read ended";
             EXPECT_TRUE(text->ReadCompleted()) << "the text form read every setting";
         }
         Settle(50);
@@ -144,6 +150,20 @@ protected:
         }
         w->close();
         QCoreApplication::processEvents();
+    }
+    // Runs the window's events until `done` (true) or a deadline far beyond any run on a
+    // loaded machine (false).
+    static bool RunEventsUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer all;
+        all.start();
+        while (!done()) {
+            if (all.hasExpired(120000))
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return true;
     }
     // Runs what the window posted until the printer has received nothing new for quietMs
     // (the simulator has taken what came).
