@@ -1498,15 +1498,20 @@ TEST(SdkReadEof, TricklingPrinterCannotHoldTheReadBeyondItsBound)
 }
 
 // Pending input is dropped without waiting; the reply to the next request is read whole.
+// Each reply is there before the drop: the printer has answered and the engine's socket
+// holds the answer.
 TEST_F(NetSim, DiscardInputDropsWhatIsPendingAndKeepsTheNextReply)
 {
     printer.script("A", "LATE-REPLY-TO-REQUEST-1");
     printer.script("B", "REPLY-2");
+    const auto answered = [this](const QByteArray& request) {
+        return prt::test::WaitFor([&] { return printer.received().endsWith(request) && server.delivered(); });
+    };
     SdkObj o;
     ASSERT_EQ(o.open(port()), PRT_OK);
     ASSERT_EQ(o.write("A"), PRT_OK);
+    ASSERT_TRUE(answered("A"));
     EXPECT_EQ(o.read(4), "LATE");  // part of it taken, the rest is buffered
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     uint32_t dropped = 0;
     EXPECT_EQ(DiscardInput(Lib::Tspl, o.h, 65536, &dropped), PRT_OK);
     EXPECT_EQ(dropped, uint32_t(QByteArray("-REPLY-TO-REQUEST-1").size()));
@@ -1515,7 +1520,7 @@ TEST_F(NetSim, DiscardInputDropsWhatIsPendingAndKeepsTheNextReply)
     // Bounded: at most maxBytes are dropped at once, the rest stays.
     printer.script("C", "0123456789");
     ASSERT_EQ(o.write("C"), PRT_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(answered("C"));
     EXPECT_EQ(DiscardInput(Lib::Tspl, o.h, 4, &dropped), PRT_OK);
     EXPECT_EQ(dropped, 4u);
     EXPECT_EQ(o.read(64), "456789");

@@ -6,7 +6,10 @@
 #include "SimTransport.h"
 
 #include <QString>
+#include <netinet/in.h>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace prt::sim {
@@ -33,6 +36,15 @@ public:
     // True when a connection to the server is accepted now (after a link restart: once it
     // listens again). The probe connection closes at once without a byte.
     bool acceptsConnections() const;
+    // True when nothing is on its way either way: every byte the host (the program under
+    // test, in this process) wrote on the connection has reached the printer and been
+    // handled (nothing unread, nothing taken and not yet answered), nothing the printer
+    // says on its own waits to go out, and every byte the printer sent has reached the
+    // host's socket (acknowledged), so the host's next read takes it without waiting.
+    // Without a connection: none waits to be accepted and nothing of the printer's own
+    // waits to go out. Tests wait for it in place of a fixed time (bytes the host wrote
+    // into a connection the printer dropped are lost: nothing waits for them).
+    bool delivered() const;
 
 private:
     void run();
@@ -55,6 +67,14 @@ private:
     // listening socket down (connects are refused, ECONNREFUSED) and drops the connection;
     // after the asked time run() listens again on the same address and port.
     int linkRestartMs_ = -1;
+    // The connection being served (-1 when none), for delivered(); the thread that serves
+    // it is busy from the moment its wait for input ends until it waits again.
+    mutable std::mutex connMutex_;
+    int connFd_ = -1;
+    sockaddr_in connPeer_{}, connSelf_{};  // the connection's far (host) and near address
+    mutable int hostFd_ = -1;              // the host's end as last found
+    int HostEnd() const;
+    std::atomic<bool> busy_{false};
 };
 
 } // namespace prt::sim
