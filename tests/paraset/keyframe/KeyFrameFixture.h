@@ -38,8 +38,9 @@ protected:
         Settle();
         return prt::sim::SimSetKeyLog(printer);
     }
-    // Waits (briefly) until the simulator has taken everything sent so far: its thread
-    // handles the bytes after the form's call has returned.
+    // Waits until the simulator has taken everything the program wrote so far (its thread
+    // handles the bytes after the form's call has returned) and what it answered is in the
+    // program's socket; at most some 3 s when it never takes it all (a link it dropped).
     void Settle();
     QByteArray Received()
     {
@@ -63,6 +64,12 @@ protected:
     std::unique_ptr<prt::sim::SimTcpServer> server;
     QString port;
 };
+
+// The link's waits in these tests (prt::SetSleepHook): a wait for the printer's answer ends
+// once the printer has taken every byte the program wrote and its answer (over the network)
+// is in the program's socket, however long a loaded machine takes for that (at most the
+// wait itself or 2 s, whichever is longer: a printer that never takes the bytes).
+void AnsweredSleep(uint32_t ms);
 
 // The 19-byte getkey / 19+n setkey frame as hex text (for golden comparisons).
 std::string FrameHex(const QByteArray& bytes);

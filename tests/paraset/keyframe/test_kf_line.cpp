@@ -76,7 +76,7 @@ TEST_F(KfLine, BothFormsReadAndWriteOnA9600BaudLineAsOverTheNetworkAndLetItGo)
             prt::sim::SimTestLine line(printer, serial, port, ++com, 9600);
             line.paceAtBaud();
             ASSERT_TRUE(line.ok());
-            prt::SetSleepHook(serial ? nullptr : &prt::test::ShortSleep);
+            prt::SetSleepHook(serial ? nullptr : &kftest::AnsweredSleep);
             SetCurrentPortString(line.portString());
             SetPrinterSdkKind(c.kind);
             // The port as the main window's parameter command leaves it: open on the TSPL object.
