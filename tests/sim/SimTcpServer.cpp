@@ -111,6 +111,8 @@ bool SimTcpServer::delivered() const
         return false;
     if (connFd_ < 0)
         return !busy_;
+    if (gone_)
+        return true;  // a printer lost part-way: what is on its way is never handled
     // The host's writes have all reached the printer's socket, which holds none unread;
     // then the printer handled them and every byte it sent reached the host's socket.
     const int host = HostEnd();
@@ -199,6 +201,7 @@ void SimTcpServer::run()
             len = sizeof connSelf_;
             ::getsockname(fd, reinterpret_cast<sockaddr*>(&connSelf_), &len);
             hostFd_ = -1;
+            gone_ = false;
             connFd_ = fd;
         }
         const long long in = serve(fd);
@@ -319,6 +322,8 @@ long long SimTcpServer::serve(int fd)
         if (cut.then != SimMidCut::Then::Go) {
             if (!reply.isEmpty() && cut.then != SimMidCut::Then::Silent)
                 SendReply(fd, wake_[0], f, ShapeReply(f, reply), true);
+            gone_ = true;  // nothing more is handled or answered on this connection
+            busy_ = false;
             return AfterMidCut(fd, static_cast<int>(cut.then), inCount);
         }
         if (disconnect) {

@@ -42,7 +42,8 @@ public:
     // says on its own waits to go out, and every byte the printer sent has reached the
     // host's socket (acknowledged), so the host's next read takes it without waiting.
     // Without a connection: none waits to be accepted and nothing of the printer's own
-    // waits to go out. Tests wait for it in place of a fixed time (bytes the host wrote
+    // waits to go out. A printer lost part-way (silent, no longer reading, closed) handles
+    // nothing more: nothing is on its way that it will take. Tests wait for it in place of a fixed time (bytes the host wrote
     // into a connection the printer dropped are lost: nothing waits for them).
     bool delivered() const;
 
@@ -75,6 +76,7 @@ private:
     mutable int hostFd_ = -1;              // the host's end as last found
     int HostEnd() const;
     std::atomic<bool> busy_{false};
+    std::atomic<bool> gone_{false};  // the connection's printer was lost part-way
 };
 
 } // namespace prt::sim

@@ -17,60 +17,26 @@
 #include "mdlPrinterTypeList.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
 #include <algorithm>
-#include <atomic>
 
 namespace kftest {
 
 namespace {
 int gFailId = -1;
-PrtSdkApi gCountingApi;
-// Bytes the program wrote (whole writes that went out), and the printer and its network
-// port of the running test.
-std::atomic<qint64> gWritten{0};
-const prt::sim::SimPrinter* gPrinter = nullptr;
-const prt::sim::SimTcpServer* gServer = nullptr;
+PrtSdkApi gFailingApi;
 
-int CountingWrite(prt::sdk::Lib lib, prt::sdk::Handle h, const uint8_t* data, uint32_t length)
+int FailingWrite(prt::sdk::Lib lib, prt::sdk::Handle h, const uint8_t* data, uint32_t length)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(length));
     const QByteArray head = QByteArray(CMD_PREFIX) + "setkey\r\n";
     if (gFailId >= 0 && bytes.startsWith(head) && bytes.size() >= 19 &&
         (static_cast<uint8_t>(bytes.at(16)) | (static_cast<uint8_t>(bytes.at(17)) << 8)) == gFailId)
         return -15;
-    const int rc = DefaultPrtSdkApi().WriteData(lib, h, data, length);
-    if (rc == 0)
-        gWritten += length;
-    return rc;
-}
-
-// The printer has taken and handled every byte the program wrote, and what it answered
-// is in the program's socket. Over the network the connection tells (bytes written into a
-// connection the printer dropped are lost: nothing waits for them); a serial line keeps
-// every byte for the printer, and it has taken them once it was fed as many as were
-// written.
-bool Answered()
-{
-    if (!gPrinter || !gServer)
-        return true;
-    if (GetCurrentPortString().startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
-        && gPrinter->fedBytes() < gWritten)
-        return false;
-    return gServer->delivered();
+    return DefaultPrtSdkApi().WriteData(lib, h, data, length);
 }
 } // namespace
-
-void AnsweredSleep(uint32_t ms)
-{
-    QElapsedTimer t;
-    t.start();
-    const qint64 limit = std::max<qint64>(ms, 2000);
-    while (!Answered() && !t.hasExpired(limit))
-        QThread::msleep(1);
-}
 
 void KfSim::FailSetKeyWrites(uint16_t id)
 {
@@ -90,21 +56,18 @@ void KfSim::SetUp()
     prt::sim::AddStandardHandlers(printer);
     server = std::make_unique<prt::sim::SimTcpServer>(printer);
     ASSERT_TRUE(server->ok());
-    // Every write of the program is counted (and may be made to fail): the link's waits and
-    // Settle() wait for the printer to have taken it.
-    gWritten = 0;
-    gPrinter = &printer;
-    gServer = server.get();
-    gCountingApi = DefaultPrtSdkApi();
-    gCountingApi.WriteData = &CountingWrite;
+    // A setkey frame may be made to fail (FailSetKeyWrites); the link's waits and Settle()
+    // end once the printer has answered.
+    gFailingApi = DefaultPrtSdkApi();
+    gFailingApi.WriteData = &FailingWrite;
     for (auto lib : {prt::sdk::Lib::Tspl, prt::sdk::Lib::Esc, prt::sdk::Lib::Cpcl})
-        SetPrtSdkApi(lib, &gCountingApi);
+        SetPrtSdkApi(lib, &gFailingApi);
+    waits = std::make_unique<prt::test::TAnsweredWaits>(printer, *server);
     port = server->portString();
     SetCurrentPortString(port);
     SetPrinterSdkKind(1);
     SetCmdOpenedFlag(0);
     NotePrinterObjectModel(QStringLiteral("V64"));
-    prt::SetSleepHook(&AnsweredSleep);
     SetOpByte(1);
     SetFormShowHook([](QWidget*) {});
 }
@@ -112,6 +75,7 @@ void KfSim::SetUp()
 void KfSim::TearDown()
 {
     SetFormShowHook({});
+    waits.reset();
     prt::SetSleepHook(nullptr);
     for (auto lib : {prt::sdk::Lib::Tspl, prt::sdk::Lib::Esc, prt::sdk::Lib::Cpcl})
         SetPrtSdkApi(lib, nullptr);
@@ -119,8 +83,6 @@ void KfSim::TearDown()
     CmdClosePort();
     TsplDestroyGlobalPrinter();
     server->stop();
-    gServer = nullptr;
-    gPrinter = nullptr;
     SetOpByte(1);
     mainwin::ResetMainState();
     tree.reset();
@@ -147,7 +109,7 @@ void KfSim::SetOpByte(int op)
 void KfSim::Settle()
 {
     // However long a loaded machine keeps the simulator's thread waiting for its turn.
-    prt::test::WaitFor([] { return Answered(); });
+    prt::test::TAnsweredWaits::WaitAnswered();
 }
 
 bool KfSim::WaitListening()

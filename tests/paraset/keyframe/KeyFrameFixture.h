@@ -2,6 +2,7 @@
 // A private program folder with the shipped files, English texts, a simulated printer on
 // 127.0.0.1 as the current port, sleeps of the link skipped, and a selected printer, so
 // the key-frame forms and the parameter table run end to end against the simulator.
+#include "AnsweredWaits.h"
 #include "MainFixture.h"
 #include "PrinterCMD.h"
 #include "PrtTexts.h"
@@ -40,7 +41,7 @@ protected:
     }
     // Waits until the simulator has taken everything the program wrote so far (its thread
     // handles the bytes after the form's call has returned) and what it answered is in the
-    // program's socket; at most some 3 s when it never takes it all (a link it dropped).
+    // program's socket (TAnsweredWaits::Answered(), at most some 3 s).
     void Settle();
     QByteArray Received()
     {
@@ -62,14 +63,11 @@ protected:
     std::unique_ptr<mainwin::TempProgram> tree;
     prt::sim::SimPrinter printer;
     std::unique_ptr<prt::sim::SimTcpServer> server;
+    // The link's waits end once the printer has answered (made after the server, gone
+    // before it).
+    std::unique_ptr<prt::test::TAnsweredWaits> waits;
     QString port;
 };
-
-// The link's waits in these tests (prt::SetSleepHook): a wait for the printer's answer ends
-// once the printer has taken every byte the program wrote and its answer (over the network)
-// is in the program's socket, however long a loaded machine takes for that (at most the
-// wait itself or 2 s, whichever is longer: a printer that never takes the bytes).
-void AnsweredSleep(uint32_t ms);
 
 // The 19-byte getkey / 19+n setkey frame as hex text (for golden comparisons).
 std::string FrameHex(const QByteArray& bytes);
