@@ -4,6 +4,7 @@
 // then closed. No open-failure box comes (no error box at all: the printer answers every
 // opening read), the printer receives what it receives over the network, and once the
 // window has closed the line is free: it opens again at once.
+#include "AnsweredWaits.h"
 #include "MainFixture.h"
 #include "ReachTable.h"
 
@@ -165,19 +166,19 @@ protected:
         }
         return true;
     }
-    // Runs what the window posted until the printer has received nothing new for quietMs
-    // (the simulator has taken what came).
+    // Runs what the window posted until the simulator has taken (and answered) everything
+    // the program wrote and nothing new came for quietMs after that.
     void Settle(int quietMs)
     {
         QElapsedTimer all, quiet;
         all.start();
         quiet.start();
         qsizetype seen = printer_->received().size();
-        while (!quiet.hasExpired(quietMs) && !all.hasExpired(10000)) {
+        while (!quiet.hasExpired(quietMs) && !all.hasExpired(60000)) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(2);
             const qsizetype now = printer_->received().size();
-            if (now != seen) {
+            if (now != seen || !prt::test::TAnsweredWaits::Answered()) {
                 seen = now;
                 quiet.restart();
             }
@@ -197,9 +198,11 @@ protected:
         line_ = std::make_unique<SimTestLine>(*printer_, serial, server_->portString(), kCom, 9600);
         line_->paceAtBaud();
         EXPECT_TRUE(line_->ok());
-        // Over the network the link's waits are cut short (the replies are there at once); on
-        // the line they are real, as the line's time is.
-        prt::SetSleepHook(serial ? nullptr : &prt::test::ShortSleep);
+        waits_ = std::make_unique<prt::test::TAnsweredWaits>(*printer_, *server_);
+        waits_->SetLine(line_.get());
+        // Over the network the link's waits end once the printer has answered; on the line
+        // they are real, as the line's time is.
+        prt::SetSleepHook(serial ? nullptr : &prt::test::TAnsweredWaits::Sleep);
         QByteArray list;
         for (const QString& m : models)
             list += (m + (serial ? "|COM|" : "|NET|") + line_->portString() + "||\r\n").toUtf8();
@@ -238,6 +241,7 @@ protected:
     {
         if (form_)
             mainwin::StopMainWindow(form_);
+        waits_.reset();
         prt::SetSleepHook(nullptr);
         if (line_)
             line_->stop();
@@ -261,6 +265,7 @@ protected:
     std::unique_ptr<SimPrinter> printer_;
     std::unique_ptr<SimTcpServer> server_;
     std::unique_ptr<SimTestLine> line_;
+    std::unique_ptr<prt::test::TAnsweredWaits> waits_;
     std::unique_ptr<T_frmMain_Label> form_;
 };
 
