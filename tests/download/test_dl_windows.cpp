@@ -7,6 +7,7 @@
 #include "FormDLUF.h"
 #include "FormDownloadFile_TSPL.h"
 #include "FormTempletManage.h"
+#include "AnsweredWaits.h"
 #include "DLWindowFixture.h"
 #include "MainFixture.h"
 #include "PrinterCMD.h"
@@ -1637,6 +1638,8 @@ void DlWin::RunDirectCase(const DirectPath& p, int others, bool serial, const Si
                 if (stale > 0 && !pushed && index == count && count > 0) {
                     pushed = true;  // the printer's own bytes, once the last slice went out
                     printer.pushUnsolicited(QByteArray(stale, 'E'));
+                    // in the link before the sender goes on, however long a loaded machine takes
+                    EXPECT_TRUE(prt::test::WaitFor([&] { return server->delivered(); }));
                 }
             },
             Qt::DirectConnection);
@@ -2119,14 +2122,20 @@ TEST_F(DlWin, PacketDownloadsReportAPrinterLostHalfWay)
         {"user font", GetModelName_V64(), "FormDownloadFont_ErrIO", fontWindow(static_cast<TfrmDLUF*>(nullptr))},
     };
     LoadParameterSetKeys();
+    // Each wait for a packet's answer ends once the printer has answered (or was lost),
+    // however long a loaded machine takes for it.
+    prt::test::TAnsweredWaits waits(printer, *server);
+    prt::dl::SetDLSleeperForTests(&prt::test::TAnsweredWaits::Sleep);
     const uint32_t connectMs = prt::sdk::ConnectTimeoutMs(), writeMs = prt::sdk::WriteTimeoutMs();
-    prt::sdk::SetPortTimeouts(connectMs, 300);  // a line that no longer takes bytes fails soon
     for (const bool serial : {false, true}) {
         for (const Path& p : paths) {
             for (const auto& [fault, name] : MidTransferFaults()) {
                 SCOPED_TRACE(std::string(serial ? "serial " : "network ") + p.what + ", " + name);
+                // a line that no longer takes bytes fails soon; the others have the time they have
+                prt::sdk::SetPortTimeouts(connectMs, fault == MidFault::NotReading ? 300 : writeMs);
                 SimTestLine line(printer, serial, server->portString(), 12, 921600);
                 ASSERT_TRUE(line.ok());
+                waits.SetLine(&line);
                 SetCurrentPortString(line.portString());
                 printer.setFaults({});
                 printer.noteConnection();
@@ -2147,12 +2156,14 @@ TEST_F(DlWin, PacketDownloadsReportAPrinterLostHalfWay)
                     EXPECT_GE(packets, 2u) << "the printer took some packets before it was lost";
                 }
                 line.stop();
+                waits.SetLine(nullptr);
                 if (!serial)
                     server->dropConnection();
                 TsplDestroyGlobalPrinter();
             }
         }
     }
+    prt::dl::SetDLSleeperForTests(&NoSleep);
     prt::sdk::SetPortTimeouts(connectMs, writeMs);
     SetCurrentPortString(server->portString());
 }

@@ -518,3 +518,17 @@ TEST_F(GdlWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
                                     [&] { return SimFirmware(printer).dfuCount; }});
     EXPECT_EQ(SimFirmware(printer).blocks.size(), 2u) << "the whole firmware went";
 }
+
+// A refused header leaves the button as Cancel with the error shown; a double-click on it,
+// clicked as the window system does: its first click sets the window back, its second
+// starts nothing (no second do "dfu" and header); a click after the desktop's double-click
+// interval starts again.
+TEST_F(GdlWin, TheSecondClickOfADoubleClickOnTheButtonLeftByAFailureStartsNothing)
+{
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.headerStatus[0] = 1; });
+    TfrmGDL f;
+    ShowWithFile(f);
+    prt::test::DoubleClickOnReset({f.btnDownload, [&] { return f.IsRunning(); }, [&] { f.WaitForSender(); },
+                                   [&] { return SimFirmware(printer).dfuCount; }});
+    EXPECT_EQ(boxes.texts(), (QStringList{T("FormGDL_err_Type"), T("FormGDL_err_Type")}));
+}

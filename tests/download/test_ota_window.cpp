@@ -544,3 +544,22 @@ TEST_F(OtaWin, TheSecondClickOfADoubleClickOnCancelStartsNothing)
                                     }});
     EXPECT_EQ(boxes.texts(), QStringList{T("_DownloadSuccess")});
 }
+
+// A refused acknowledgement (of the first transfer's second packet) leaves the button as
+// Cancel with the error shown; a double-click on it, clicked as the window system does:
+// its first click sets the window back, its second starts nothing (no second "enter_ota");
+// a click after the desktop's double-click interval starts again.
+TEST_F(OtaWin, TheSecondClickOfADoubleClickOnTheButtonLeftByAFailureStartsNothing)
+{
+    SimEditFirmware(printer, [](SimFirmwareState& s) { s.otaBadAckAt = 1; });
+    TfrmDFU_W16P f;
+    f.show();
+    nextFile = file;
+    f.Button2Click();
+    prt::test::DoubleClickOnReset({f.btnDownload, [&] { return f.IsRunning(); }, [&] { f.WaitForSender(); }, [&] {
+                                       const auto log = SimDoLog(printer);
+                                       return int(std::count(log.begin(), log.end(), QByteArray("\"enter_ota\"")));
+                                   }});
+    ASSERT_EQ(boxes.calls().size(), 2u) << "one box for each transfer";
+    EXPECT_EQ(boxes.texts()[0], T("FormDFU_W16P_ErrIO"));
+}

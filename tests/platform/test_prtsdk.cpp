@@ -491,6 +491,49 @@ TEST(SdkCom, MissingOrUnsuitableDevices)
     EXPECT_EQ(o.write("x"), PRT_E_NOT_OPEN);
 }
 
+// A COM number may name the line through a link (a serial server's pseudo-terminal made
+// with a link of its own name, a link of that link): the line is one, however it is named.
+// While one COM number holds it, another COM number that names it by its own path, a link
+// or a link of a link gets -21 (this program holds it), not the refusal of another program;
+// once the first closes, the second opens.
+TEST(SdkCom, ALineNamedThroughALinkIsHeldHereWhateverNamesIt)
+{
+    SimPrinter printer;
+    SimPty pty(printer);
+    ASSERT_TRUE(pty.ok());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath("ttyPrinter"), linkOfLink = dir.filePath("ttyPrinterAgain");
+    ASSERT_TRUE(QFile::link(pty.slavePath(), link));
+    ASSERT_TRUE(QFile::link(link, linkOfLink));
+    const QString line = pty.slavePath();
+    struct Case {
+        const char* what;
+        QString holder, asker;  // the paths the first and the second COM number name
+    };
+    const Case cases[] = {
+        {"the line, then a link of it", line, link},
+        {"a link, then the line", link, line},
+        {"a link, then a link of the link", link, linkOfLink},
+        {"the line, then a link of a link", line, linkOfLink},
+        {"a link of a link, then a link", linkOfLink, link},
+        {"a link twice", link, link},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prt::test::ScopedEnv first("PRT_COM_DEVICE_21", c.holder);
+        prt::test::ScopedEnv second("PRT_COM_DEVICE_22", c.asker);
+        SdkObj holder(Lib::Tspl), asker(Lib::Esc);
+        ASSERT_EQ(holder.open("COM21,BAUDRATE_9600"), PRT_OK);
+        EXPECT_EQ(asker.open("COM22,BAUDRATE_115200"), PRT_E_HELD_HERE);
+        EXPECT_EQ(asker.write("x"), PRT_E_NOT_OPEN);
+        ASSERT_EQ(holder.close(), PRT_OK);
+        EXPECT_EQ(asker.open("COM22,BAUDRATE_115200"), PRT_OK) << "free once the first closed";
+        EXPECT_EQ(holder.open("COM21,BAUDRATE_9600"), PRT_E_HELD_HERE) << "and held by the second now";
+        EXPECT_EQ(asker.close(), PRT_OK);
+    }
+}
+
 // Bytes that the last connection wrote and the line has not carried yet (its close does
 // not wait for them) still go out after the next open.
 TEST(SdkCom, AReopenKeepsWhatTheLastConnectionWrote)
@@ -1455,15 +1498,20 @@ TEST(SdkReadEof, TricklingPrinterCannotHoldTheReadBeyondItsBound)
 }
 
 // Pending input is dropped without waiting; the reply to the next request is read whole.
+// Each reply is there before the drop: the printer has answered and the engine's socket
+// holds the answer.
 TEST_F(NetSim, DiscardInputDropsWhatIsPendingAndKeepsTheNextReply)
 {
     printer.script("A", "LATE-REPLY-TO-REQUEST-1");
     printer.script("B", "REPLY-2");
+    const auto answered = [this](const QByteArray& request) {
+        return prt::test::WaitFor([&] { return printer.received().endsWith(request) && server.delivered(); });
+    };
     SdkObj o;
     ASSERT_EQ(o.open(port()), PRT_OK);
     ASSERT_EQ(o.write("A"), PRT_OK);
+    ASSERT_TRUE(answered("A"));
     EXPECT_EQ(o.read(4), "LATE");  // part of it taken, the rest is buffered
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     uint32_t dropped = 0;
     EXPECT_EQ(DiscardInput(Lib::Tspl, o.h, 65536, &dropped), PRT_OK);
     EXPECT_EQ(dropped, uint32_t(QByteArray("-REPLY-TO-REQUEST-1").size()));
@@ -1472,7 +1520,7 @@ TEST_F(NetSim, DiscardInputDropsWhatIsPendingAndKeepsTheNextReply)
     // Bounded: at most maxBytes are dropped at once, the rest stays.
     printer.script("C", "0123456789");
     ASSERT_EQ(o.write("C"), PRT_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(answered("C"));
     EXPECT_EQ(DiscardInput(Lib::Tspl, o.h, 4, &dropped), PRT_OK);
     EXPECT_EQ(dropped, 4u);
     EXPECT_EQ(o.read(64), "456789");

@@ -23,6 +23,7 @@ void SimPrinter::script(const QByteArray& request, const QByteArray& reply)
 QByteArray SimPrinter::feed(const QByteArray& input)
 {
     std::lock_guard lock(mutex_);
+    fed_ += input.size();
     if (cutConnection_ >= 0 && cutConnection_ == connections_)
         return {};  // the link is cut: nothing arrives
     QByteArray bytes = input;
@@ -129,6 +130,12 @@ void SimPrinter::clearReceived()
 {
     std::lock_guard lock(mutex_);
     received_.clear();
+}
+
+qint64 SimPrinter::fedBytes() const
+{
+    std::lock_guard lock(mutex_);
+    return fed_;
 }
 
 void SimPrinter::setKeepReceived(bool keep)

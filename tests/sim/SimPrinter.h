@@ -102,6 +102,10 @@ public:
 
     QByteArray received() const;      // every byte received so far, in order
     void clearReceived();
+    // Bytes the transports handed to feed() so far, never cleared (nor left out when
+    // received() keeps nothing): once it reaches what the host wrote, the printer has taken
+    // and handled all of it.
+    qint64 fedBytes() const;
     // Whether received() keeps the bytes (on unless turned off: a benchmark of big
     // transfers turns it off, so that the printers' logs do not weigh on the program
     // measured in the same process).
@@ -204,6 +208,7 @@ private:
     int pendingOf_ = 0;                          // feedFrom: the connection pending_ belongs to
     std::map<int, QByteArray> parked_;           // feedFrom: the other connections' half commands
     QByteArray received_;
+    qint64 fed_ = 0;
     bool keepReceived_ = true;
     SimFaults faults_;
     int connections_ = 0;

@@ -58,6 +58,16 @@ SimPty::~SimPty()
             ::close(fd);
 }
 
+bool SimPty::delivered(qint64 written) const
+{
+    if (printer_.hasUnsolicited())
+        return false;
+    if (gone_ || held_ || stopping_)
+        return true;
+    // in this order: bytes are fed only while the line is busy
+    return !busy_ && printer_.fedBytes() >= written && !busy_;
+}
+
 void SimPty::stop()
 {
     if (!stopping_.exchange(true) && wake_[1] >= 0) {
@@ -95,7 +105,12 @@ void SimPty::run()
     Clock::time_point lastInput = Clock::now();
     Clock::time_point nextChatter = Clock::now();
     char buf[65536];
+    struct Gone {
+        std::atomic<bool>& gone;
+        ~Gone() { gone = true; }
+    } goneAtEnd{gone_};
     while (!stopping_) {
+        busy_ = true;
         if (held_) {
             if (WaitWake(wake_[0], 10))
                 return;
@@ -107,7 +122,9 @@ void SimPty::run()
             return;
         const SimFaults cf = printer_.faults();
         pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        busy_ = false;
         const int r = ::poll(p, 2, cf.chatterMs > 0 ? 1 : 10);
+        busy_ = true;
         if (r < 0 && errno == EINTR)
             continue;
         if (cf.chatterMs > 0 && Clock::now() >= nextChatter && !(r > 0 && (p[0].revents & POLLHUP))) {
@@ -128,6 +145,7 @@ void SimPty::run()
             return;
         if (!(p[0].revents & POLLIN)) {
             // Hung up: nobody has the slave open. Look again shortly.
+            busy_ = false;
             if (WaitWake(wake_[0], 10))
                 return;
             continue;
@@ -139,6 +157,7 @@ void SimPty::run()
             continue;
         if (n < 0 && errno == EIO) {
             // The last slave descriptor closed after its bytes were read: wait for the next open.
+            busy_ = false;
             if (WaitWake(wake_[0], 10))
                 return;
             continue;
@@ -177,6 +196,7 @@ void SimPty::run()
                 SendReply(master_, wake_[0], f, shaped, false);
             // Silent: what comes is read and dropped. Not reading: the bytes wait in the
             // line. Either until the faults are set anew.
+            gone_ = true;
             while (!stopping_ && printer_.faultsGeneration() == faultsGen) {
                 if (cut.then == SimMidCut::Then::Silent) {
                     pollfd q[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -190,6 +210,7 @@ void SimPty::run()
                 if (WaitWake(wake_[0], 10))
                     return;
             }
+            gone_ = false;
             continue;
         }
         if (hangUp) {

@@ -36,6 +36,12 @@ public:
     // 0 (the default): as fast as the engine writes.
     void setPace(int bytesPerSecond) { pace_ = bytesPerSecond; }
     void setHeld(bool held) { held_ = held; }
+    // True when nothing is on its way that the printer will still take or answer: it
+    // handles nothing now, nothing of its own waits to go out, and it was fed `written`
+    // bytes (what the host wrote to the line so far: a line keeps every byte for the
+    // printer) or takes nothing more (held, lost part-way, hung up, stopped). Tests wait
+    // for it in place of a fixed time.
+    bool delivered(qint64 written) const;
 
 private:
     void run();
@@ -51,6 +57,8 @@ private:
     std::atomic<int> pace_{0};
     std::atomic<bool> held_{false};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> busy_{true};   // from the end of a wait for input until the next
+    std::atomic<bool> gone_{false};  // takes nothing more: lost part-way, hung up, ended
     std::thread thread_;
 };
 
@@ -72,6 +80,9 @@ public:
     void paceAtBaud() { if (pty_) pty_->setPace(baud_ / 10); }
     // The serial line's printer end stops: what the line still holds is never read.
     void stop();
+    // Over a serial line SimPty::delivered(written); over the network true (the network
+    // port tells for itself: SimTcpServer::delivered()).
+    bool delivered(qint64 written) const { return !pty_ || pty_->delivered(written); }
 
 private:
     std::unique_ptr<SimPty> pty_;

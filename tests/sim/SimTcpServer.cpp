@@ -7,13 +7,17 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <dirent.h>
 #include <mutex>
 #include <vector>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -158,6 +162,67 @@ void SimTcpServer::dropConnection()
     }
 }
 
+bool SimTcpServer::delivered() const
+{
+    // Asked in this order: bytes are taken from the host's socket and from the printer's
+    // queue only while the server is busy, and it stays busy until they are handled and
+    // the answers went out.
+    if (printer_.hasUnsolicited())
+        return false;
+    std::lock_guard lock(connMutex_);
+    // No connection waits to be accepted (the host may have closed one and opened the next
+    // before the server saw the close; a listening socket shut down for a restart takes
+    // none).
+    pollfd p{listenFd_, POLLIN, 0};
+    if (listenFd_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && !(p.revents & (POLLHUP | POLLERR)))
+        return false;
+    if (connFd_ < 0)
+        return !busy_;
+    if (gone_)
+        return true;  // a printer lost part-way: what is on its way is never handled
+    // The host's writes have all reached the printer's socket, which holds none unread;
+    // then the printer handled them and every byte it sent reached the host's socket.
+    const int host = HostEnd();
+    int unacknowledged = 0, unread = 0;
+    if (host >= 0 && ::ioctl(host, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged != 0)
+        return false;
+    if (::ioctl(connFd_, FIONREAD, &unread) != 0 || unread != 0 || busy_)
+        return false;
+    return ::ioctl(connFd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+}
+
+int SimTcpServer::HostEnd() const
+{
+    // A socket of this process bound to the connection's far address and connected to its
+    // near one (the program under test shares the process); -1 when the host has closed it.
+    const auto same = [](const sockaddr_in& a, const sockaddr_in& b) {
+        return a.sin_family == b.sin_family && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+    };
+    const auto isHostEnd = [&](int fd) {
+        sockaddr_in local{}, remote{};
+        socklen_t ll = sizeof local, rl = sizeof remote;
+        return fd != connFd_ && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) == 0 &&
+               ::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &rl) == 0 && same(local, connPeer_) &&
+               same(remote, connSelf_);
+    };
+    if (hostFd_ >= 0 && isHostEnd(hostFd_))
+        return hostFd_;
+    hostFd_ = -1;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    while (const dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (end != e->d_name && *end == '\0' && fd != ::dirfd(dir) && isHostEnd(int(fd))) {
+            hostFd_ = int(fd);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return hostFd_;
+}
+
 bool SimTcpServer::acceptsConnections() const
 {
     sockaddr_in a{};
@@ -186,14 +251,32 @@ void SimTcpServer::run()
             break;
         if (!(p[0].revents & POLLIN))
             continue;
+        busy_ = true;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            busy_ = false;
             continue;
+        }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Drain(dropWake_[0]);
         printer_.noteConnection();
+        {
+            std::lock_guard lock(connMutex_);
+            socklen_t len = sizeof connPeer_;
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&connPeer_), &len);
+            len = sizeof connSelf_;
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&connSelf_), &len);
+            hostFd_ = -1;
+            gone_ = false;
+            connFd_ = fd;
+        }
         const long long in = serve(fd);
+        {
+            std::lock_guard lock(connMutex_);
+            connFd_ = -1;
+        }
+        busy_ = false;
         ::close(fd);
         if (in == 0 && !stopping_)
             printer_.noteSilentConnection();
@@ -269,7 +352,9 @@ long long SimTcpServer::serve(int fd)
             }
         }
         pollfd p[3] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}, {dropWake_[0], POLLIN, 0}};
+        busy_ = false;
         const int r = ::poll(p, 3, printer_.faults().chatterMs > 0 ? 1 : 10);
+        busy_ = true;
         if (r < 0 && errno == EINTR)
             continue;
         if (!waitingSeen && ConnectionWaits(listenFd_)) {
@@ -322,6 +407,8 @@ long long SimTcpServer::serve(int fd)
         if (cut.then != SimMidCut::Then::Go) {
             if (!reply.isEmpty() && cut.then != SimMidCut::Then::Silent)
                 SendReply(fd, wake_[0], f, ShapeReply(f, reply), true);
+            gone_ = true;  // nothing more is handled or answered on this connection
+            busy_ = false;
             return AfterMidCut(fd, static_cast<int>(cut.then), inCount);
         }
         if (disconnect) {

@@ -12,9 +12,11 @@
 #include "SimTransport.h"
 
 #include <QString>
+#include <netinet/in.h>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace prt::sim {
@@ -44,6 +46,16 @@ public:
     // True when a connection to the server is accepted now (after a link restart: once it
     // listens again). The probe connection closes at once without a byte.
     bool acceptsConnections() const;
+    // True when nothing is on its way either way: every byte the host (the program under
+    // test, in this process) wrote on the connection has reached the printer and been
+    // handled (nothing unread, nothing taken and not yet answered), nothing the printer
+    // says on its own waits to go out, and every byte the printer sent has reached the
+    // host's socket (acknowledged), so the host's next read takes it without waiting.
+    // Without a connection: none waits to be accepted and nothing of the printer's own
+    // waits to go out. A printer lost part-way (silent, no longer reading, closed) handles
+    // nothing more: nothing is on its way that it will take. Tests wait for it in place of a fixed time (bytes the host wrote
+    // into a connection the printer dropped are lost: nothing waits for them).
+    bool delivered() const;
 
     // Connections that came while an earlier one to this printer was still open: its client
     // had not closed it (nor did within kOverlapGraceMs of the new one coming). One at a
@@ -86,6 +98,15 @@ private:
     std::unique_ptr<Many> many_;
     std::atomic<int> overlaps_{0};
     std::atomic<int> lagMs_{0};
+    // The connection being served (-1 when none), for delivered(); the thread that serves
+    // it is busy from the moment its wait for input ends until it waits again.
+    mutable std::mutex connMutex_;
+    int connFd_ = -1;
+    sockaddr_in connPeer_{}, connSelf_{};  // the connection's far (host) and near address
+    mutable int hostFd_ = -1;              // the host's end as last found
+    int HostEnd() const;
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> gone_{false};  // the connection's printer was lost part-way
 };
 
 } // namespace prt::sim

@@ -63,6 +63,24 @@ void DoubleClickOnCancel(const TCancelButton& b)
     EXPECT_EQ(b.starts(), 2);
 }
 
+void DoubleClickOnReset(const TResetButton& b)
+{
+    const ScopedDoubleClickInterval doubleClick(400);
+    MouseClickAt(b.button, 1000);
+    b.waitForSender();
+    ASSERT_TRUE(b.running()) << "a failed transfer leaves the button as Cancel";
+    ASSERT_EQ(b.starts(), 1);
+    MouseClickAt(b.button, 5000);  // sets the window back
+    EXPECT_FALSE(b.running());
+    MouseClickAt(b.button, 5150);  // the double-click's second click
+    EXPECT_FALSE(b.running());
+    EXPECT_EQ(b.starts(), 1) << "no second start";
+    MouseClickAt(b.button, 5600);  // a click of its own
+    EXPECT_TRUE(b.running());
+    b.waitForSender();
+    EXPECT_EQ(b.starts(), 2);
+}
+
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name)
 {
     if (qEnvironmentVariableIsSet(name))

@@ -80,6 +80,21 @@ struct TCancelButton {
 };
 void DoubleClickOnCancel(const TCancelButton& b);
 
+// A double-click on a Download button left as Cancel by a failed transfer (its error shown),
+// clicked as the window system does with the desktop's double-click interval at 400 ms:
+// the click that starts the transfer (pressed at 1000 ms), `waitForSender` (the transfer
+// fails: `running` stays, `starts` is 1); the double-click's first click (5000), which sets
+// the window back (`running` false); its second click (5150), which must start nothing
+// (`running` stays false, `starts` stays 1); and a click of its own (5600), which starts
+// again (`starts` 2) and is waited for.
+struct TResetButton {
+    QWidget* button = nullptr;
+    std::function<bool()> running;
+    std::function<void()> waitForSender;
+    std::function<int()> starts;
+};
+void DoubleClickOnReset(const TResetButton& b);
+
 // Sets an environment variable for the lifetime of the object, then restores it.
 class ScopedEnv {
 public:

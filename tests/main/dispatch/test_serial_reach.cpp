@@ -4,6 +4,7 @@
 // then closed. No open-failure box comes (no error box at all: the printer answers every
 // opening read), the printer receives what it receives over the network, and once the
 // window has closed the line is free: it opens again at once.
+#include "AnsweredWaits.h"
 #include "MainFixture.h"
 #include "ReachTable.h"
 
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using mainwin::TempProgram;
@@ -131,10 +133,15 @@ protected:
     {
         w->show();
         if (auto* text = qobject_cast<TTextParaDialog*>(w)) {
-            QElapsedTimer t;
-            t.start();
-            while ((text->Reading() || !t.hasExpired(50)) && !t.hasExpired(20000))
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // The read starts once the window is on screen (a timer of the form's) and runs
+            // on a thread: wait until it has started and ended, or completed between two
+            // looks, however long a loaded machine takes to get there.
+            bool started = false;
+            const bool ended = RunEventsUntil([&] {
+                started = started || text->Reading();
+                return text->ReadCompleted() || (started && !text->Reading());
+            });
+            EXPECT_TRUE(ended) << "the text form's read ended";
             EXPECT_TRUE(text->ReadCompleted()) << "the text form read every setting";
         }
         Settle(50);
@@ -145,19 +152,33 @@ protected:
         w->close();
         QCoreApplication::processEvents();
     }
-    // Runs what the window posted until the printer has received nothing new for quietMs
-    // (the simulator has taken what came).
+    // Runs the window's events until `done` (true) or a deadline far beyond any run on a
+    // loaded machine (false).
+    static bool RunEventsUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer all;
+        all.start();
+        while (!done()) {
+            if (all.hasExpired(120000))
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+    // Runs what the window posted until the simulator has taken (and answered) everything
+    // the program wrote and nothing new came for quietMs after that.
     void Settle(int quietMs)
     {
         QElapsedTimer all, quiet;
         all.start();
         quiet.start();
         qsizetype seen = printer_->received().size();
-        while (!quiet.hasExpired(quietMs) && !all.hasExpired(10000)) {
+        while (!quiet.hasExpired(quietMs) && !all.hasExpired(60000)) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(2);
             const qsizetype now = printer_->received().size();
-            if (now != seen) {
+            if (now != seen || !prt::test::TAnsweredWaits::Answered()) {
                 seen = now;
                 quiet.restart();
             }
@@ -177,9 +198,11 @@ protected:
         line_ = std::make_unique<SimTestLine>(*printer_, serial, server_->portString(), kCom, 9600);
         line_->paceAtBaud();
         EXPECT_TRUE(line_->ok());
-        // Over the network the link's waits are cut short (the replies are there at once); on
-        // the line they are real, as the line's time is.
-        prt::SetSleepHook(serial ? nullptr : &prt::test::ShortSleep);
+        waits_ = std::make_unique<prt::test::TAnsweredWaits>(*printer_, *server_);
+        waits_->SetLine(line_.get());
+        // Over the network the link's waits end once the printer has answered; on the line
+        // they are real, as the line's time is.
+        prt::SetSleepHook(serial ? nullptr : &prt::test::TAnsweredWaits::Sleep);
         QByteArray list;
         for (const QString& m : models)
             list += (m + (serial ? "|COM|" : "|NET|") + line_->portString() + "||\r\n").toUtf8();
@@ -218,6 +241,7 @@ protected:
     {
         if (form_)
             mainwin::StopMainWindow(form_);
+        waits_.reset();
         prt::SetSleepHook(nullptr);
         if (line_)
             line_->stop();
@@ -241,6 +265,7 @@ protected:
     std::unique_ptr<SimPrinter> printer_;
     std::unique_ptr<SimTcpServer> server_;
     std::unique_ptr<SimTestLine> line_;
+    std::unique_ptr<prt::test::TAnsweredWaits> waits_;
     std::unique_ptr<T_frmMain_Label> form_;
 };
 

@@ -41,10 +41,6 @@ int FailingWrite(prt::sdk::Lib lib, prt::sdk::Handle h, const uint8_t* data, uin
 void KfSim::FailSetKeyWrites(uint16_t id)
 {
     gFailId = id;
-    gFailingApi = DefaultPrtSdkApi();
-    gFailingApi.WriteData = &FailingWrite;
-    for (auto lib : {prt::sdk::Lib::Tspl, prt::sdk::Lib::Esc, prt::sdk::Lib::Cpcl})
-        SetPrtSdkApi(lib, &gFailingApi);
 }
 
 void KfSim::SetUp()
@@ -60,12 +56,18 @@ void KfSim::SetUp()
     prt::sim::AddStandardHandlers(printer);
     server = std::make_unique<prt::sim::SimTcpServer>(printer);
     ASSERT_TRUE(server->ok());
+    // A setkey frame may be made to fail (FailSetKeyWrites); the link's waits and Settle()
+    // end once the printer has answered.
+    gFailingApi = DefaultPrtSdkApi();
+    gFailingApi.WriteData = &FailingWrite;
+    for (auto lib : {prt::sdk::Lib::Tspl, prt::sdk::Lib::Esc, prt::sdk::Lib::Cpcl})
+        SetPrtSdkApi(lib, &gFailingApi);
+    waits = std::make_unique<prt::test::TAnsweredWaits>(printer, *server);
     port = server->portString();
     SetCurrentPortString(port);
     SetPrinterSdkKind(1);
     SetCmdOpenedFlag(0);
     NotePrinterObjectModel(QStringLiteral("V64"));
-    prt::SetSleepHook(&prt::test::ShortSleep);
     SetOpByte(1);
     SetFormShowHook([](QWidget*) {});
 }
@@ -73,6 +75,7 @@ void KfSim::SetUp()
 void KfSim::TearDown()
 {
     SetFormShowHook({});
+    waits.reset();
     prt::SetSleepHook(nullptr);
     for (auto lib : {prt::sdk::Lib::Tspl, prt::sdk::Lib::Esc, prt::sdk::Lib::Cpcl})
         SetPrtSdkApi(lib, nullptr);
@@ -105,16 +108,8 @@ void KfSim::SetOpByte(int op)
 
 void KfSim::Settle()
 {
-    // Settled once nothing new came for 60 ms: on a loaded machine (sanitizers, parallel
-    // tests) the simulator's thread can wait its turn longer than a few ms.
-    qsizetype last = -1;
-    int stable = 0;
-    for (int i = 0; i < 400 && stable < 12; ++i) {
-        const qsizetype now = printer.received().size();
-        stable = now == last ? stable + 1 : 0;
-        last = now;
-        QThread::msleep(5);
-    }
+    // However long a loaded machine keeps the simulator's thread waiting for its turn.
+    prt::test::TAnsweredWaits::WaitAnswered();
 }
 
 bool KfSim::WaitListening()

@@ -2,6 +2,7 @@
 // A private program folder with the shipped files, English texts, a simulated printer on
 // 127.0.0.1 as the current port, sleeps of the link skipped, and a selected printer, so
 // the key-frame forms and the parameter table run end to end against the simulator.
+#include "AnsweredWaits.h"
 #include "MainFixture.h"
 #include "PrinterCMD.h"
 #include "PrtTexts.h"
@@ -38,8 +39,9 @@ protected:
         Settle();
         return prt::sim::SimSetKeyLog(printer);
     }
-    // Waits (briefly) until the simulator has taken everything sent so far: its thread
-    // handles the bytes after the form's call has returned.
+    // Waits until the simulator has taken everything the program wrote so far (its thread
+    // handles the bytes after the form's call has returned) and what it answered is in the
+    // program's socket (TAnsweredWaits::Answered(), at most some 3 s).
     void Settle();
     QByteArray Received()
     {
@@ -61,6 +63,9 @@ protected:
     std::unique_ptr<mainwin::TempProgram> tree;
     prt::sim::SimPrinter printer;
     std::unique_ptr<prt::sim::SimTcpServer> server;
+    // The link's waits end once the printer has answered (made after the server, gone
+    // before it).
+    std::unique_ptr<prt::test::TAnsweredWaits> waits;
     QString port;
 };
 

@@ -76,7 +76,9 @@ TEST_F(KfLine, BothFormsReadAndWriteOnA9600BaudLineAsOverTheNetworkAndLetItGo)
             prt::sim::SimTestLine line(printer, serial, port, ++com, 9600);
             line.paceAtBaud();
             ASSERT_TRUE(line.ok());
-            prt::SetSleepHook(serial ? nullptr : &prt::test::ShortSleep);
+            // the line's real time; over the network the waits end once the printer answered
+            prt::SetSleepHook(serial ? nullptr : &prt::test::TAnsweredWaits::Sleep);
+            waits->SetLine(&line);
             SetCurrentPortString(line.portString());
             SetPrinterSdkKind(c.kind);
             // The port as the main window's parameter command leaves it: open on the TSPL object.
@@ -110,6 +112,7 @@ TEST_F(KfLine, BothFormsReadAndWriteOnA9600BaudLineAsOverTheNetworkAndLetItGo)
                 overNetwork = Received();
             CmdReleasePort();
             line.stop();
+            waits->SetLine(nullptr);
         }
     }
 }

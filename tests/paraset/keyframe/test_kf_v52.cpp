@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
@@ -236,9 +235,7 @@ TEST_F(V52, StaleBytesAreDrainedAndAPortLeftOpenIsNoError)
     EnsurePrinterObject();
     ASSERT_TRUE(CmdOpenPort());
     printer.pushUnsolicited(Hex("EE EE EE EE"));
-    for (int i = 0; i < 200 && printer.hasUnsolicited(); ++i)
-        QThread::msleep(5);
-    QThread::msleep(30);
+    ASSERT_TRUE(prt::test::WaitFor([&] { return server->delivered(); })) << "the bytes wait in the link";
     MsgBoxRecorder boxes;
     auto f = Open();
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
