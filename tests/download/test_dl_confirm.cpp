@@ -112,44 +112,8 @@ struct Driven {
     std::function<QStringList()> rows;  // the list the window shows (file and font windows)
 };
 
-class DlConfirm : public ::testing::Test {
+class DlConfirm : public DirectDownloadTest {
 protected:
-    void SetUp() override
-    {
-        mainwin::ResetMainState();
-        ResetFontModuleValues();
-        SetLabelConfigFileNames();
-        gLangFileName = QStringLiteral("UtilityForLabelLanguage.ini");
-        gLangId = QStringLiteral("1033");
-        PublishLanguageTexts(gLangFileName, gLangId);
-        ASSERT_TRUE(StartDownloadSim(printer, server, "zpl"));
-        prog.SetOemCo("Label_Channel");
-        prt::dl::SetDLOpenFileDialog([this](QWidget*, const QString&) { return nextFile; });
-    }
-    void TearDown() override
-    {
-        EndDownloadSim(*server);
-        ResetFontModuleValues();
-        mainwin::ResetMainState();
-    }
-
-    static QString T(const char* key) { return prt::LangText(QLatin1String(key)); }
-    QString File(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = prog.Root() + name;
-        prt::test::WriteTestFile(path, bytes);
-        return path;
-    }
-    // The printer of the window: a direct model of the brand, speaking `ppl`.
-    void Select(const QString& model, const QByteArray& ppl, int protocol)
-    {
-        SimSetValue(printer, "ppl", ppl);
-        SetCurrentPrinterNames(model, model);
-        SetCurrentProtocolNo(protocol);
-        GetKesaVar()->OemCo = QStringLiteral("Label_Channel");
-        SetPrinterSdkKind(1);
-        ASSERT_EQ(TsplCreateGlobalPrinter(GetMainDefaultModelName()), 0);
-    }
     // The network, or a 9600-baud line as COM<com>, for the case; the printer starts afresh.
     std::unique_ptr<SimTestLine> Line(bool serial, int com)
     {
@@ -307,11 +271,6 @@ protected:
     int NextCom() { return 74 + comTurn_++ % 23; }
 
     int comTurn_ = 0;
-    mainwin::TempProgram prog;
-    SimPrinter printer;
-    std::unique_ptr<SimTcpServer> server;
-    prt::test::MsgBoxRecorder boxes;
-    QString nextFile;
 };
 
 // How long a cancel or a close held the window's thread, and when the sender had ended.

@@ -122,44 +122,8 @@ struct Row {
     qsizetype atStop = -1, got = -1, whole = -1;
 };
 
-class LineStop : public ::testing::Test {
+class LineStop : public DirectDownloadTest {
 protected:
-    void SetUp() override
-    {
-        mainwin::ResetMainState();
-        ResetFontModuleValues();
-        SetLabelConfigFileNames();
-        gLangFileName = QStringLiteral("UtilityForLabelLanguage.ini");
-        gLangId = QStringLiteral("1033");
-        PublishLanguageTexts(gLangFileName, gLangId);
-        ASSERT_TRUE(StartDownloadSim(printer, server, "zpl"));
-        prog.SetOemCo("Label_Channel");
-        prt::dl::SetDLOpenFileDialog([this](QWidget*, const QString&) { return nextFile; });
-    }
-    void TearDown() override
-    {
-        EndDownloadSim(*server);
-        ResetFontModuleValues();
-        mainwin::ResetMainState();
-    }
-
-    static QString T(const char* key) { return prt::LangText(QLatin1String(key)); }
-    QString File(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = prog.Root() + name;
-        prt::test::WriteTestFile(path, bytes);
-        return path;
-    }
-    void Select(const QString& model, const QByteArray& ppl, int protocol)
-    {
-        SimSetValue(printer, "ppl", ppl);
-        SetCurrentPrinterNames(model, model);
-        SetCurrentProtocolNo(protocol);
-        GetKesaVar()->OemCo = QStringLiteral("Label_Channel");
-        SetPrinterSdkKind(1);
-        ASSERT_EQ(TsplCreateGlobalPrinter(GetMainDefaultModelName()), 0);
-    }
-
     // The window of the case on the selected printer, its file of a few KB chosen.
     Driven Open(Win w)
     {
@@ -398,11 +362,6 @@ protected:
         SetCurrentPortString(server->portString());
     }
 
-    mainwin::TempProgram prog;
-    SimPrinter printer;
-    std::unique_ptr<SimTcpServer> server;
-    prt::test::MsgBoxRecorder boxes;
-    QString nextFile;
 };
 
 
