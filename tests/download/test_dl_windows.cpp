@@ -19,6 +19,7 @@
 #include "SimPrinter.h"
 #include "SimProto.h"
 #include "SimPty.h"
+#include "SimRoads.h"
 #include "PrtSdk.h"
 #include "SimTcpServer.h"
 #include "mdlCurrentPrinter.h"
@@ -706,28 +707,11 @@ TEST_F(DlWin, KeyValueListPrintAndDelete)
 // time (no connection may wait for another the window still holds); a 9600-baud line.
 TEST_F(DlWin, TheAutoTemplateSwitchReachesThePrinterInOrder)
 {
-    enum class Line { ManyConnections, OneConnection, Serial9600 };
-    const std::pair<Line, const char*> lines[] = {{Line::ManyConnections, "a printer serving many connections"},
-                                                  {Line::OneConnection, "a printer serving one connection at a time"},
-                                                  {Line::Serial9600, "a 9600-baud serial line"}};
-    for (const auto& [line, what] : lines) {
+    for (const auto& [road, what] : kSimRoads) {
         SCOPED_TRACE(what);
-        std::unique_ptr<SimTcpServer> many;
-        std::unique_ptr<SimTestLine> serial;
-        const SimTcpServer* net = server.get();
-        if (line == Line::ManyConnections) {
-            many = std::make_unique<SimTcpServer>(printer, 0, SimReceiveLog{}, QStringLiteral("127.0.0.1"),
-                                                  SimServing::Many);
-            ASSERT_TRUE(many->ok());
-            SetCurrentPortString(many->portString());
-            net = many.get();
-        } else if (line == Line::Serial9600) {
-            serial = std::make_unique<SimTestLine>(printer, true, server->portString(), 12, 9600);
-            ASSERT_TRUE(serial->ok());
-            serial->paceAtBaud();
-            SetCurrentPortString(serial->portString());
-            net = nullptr;
-        }
+        SimRoadLine line(road, printer, *server, 12);
+        ASSERT_TRUE(line.ok());
+        SetCurrentPortString(line.portString());
         Select(GetModelName_V64());
         SimSetValue(printer, "autoform_switch", "off");
         {
@@ -735,9 +719,8 @@ TEST_F(DlWin, TheAutoTemplateSwitchReachesThePrinterInOrder)
             f.show();
             ASSERT_TRUE(f.btnSwitchAutoform->isEnabled());
             const size_t before = SimTextLog(printer).size();
-            const int overlapsBefore = net ? net->overlaps() : 0;
-            if (many)
-                many->setHandlingLag(300);
+            const int overlapsBefore = line.overlaps();
+            line.setHandlingLag(300);
             // the printer's time after the save is waited for real
             const prt::SleepHook old = prt::SetSleepHook(&NoteRealSleep);
             NotedSleeps().clear();
@@ -751,14 +734,10 @@ TEST_F(DlWin, TheAutoTemplateSwitchReachesThePrinterInOrder)
             for (size_t i = before; i < before + 3; ++i)
                 got.push_back((log[i].verb + " " + log[i].key + " " + log[i].value).trimmed().toStdString());
             EXPECT_EQ(got, (std::vector<std::string>{"setval autoform_switch on", "do save_param", "do reset_printer"}));
-            if (net) {
-                EXPECT_EQ(net->overlaps(), overlapsBefore) << "a connection opened beside one still open";
-            }
+            EXPECT_EQ(line.overlaps(), overlapsBefore) << "a connection opened beside one still open";
             EXPECT_TRUE(boxes.calls().empty());
             f.close();
         }
-        if (many)
-            many->stop();
         SetCurrentPortString(server->portString());
     }
 }

@@ -19,6 +19,7 @@
 #include "SimPrinter.h"
 #include "SimProto.h"
 #include "SimPty.h"
+#include "SimRoads.h"
 #include "SimTcpServer.h"
 #include "mdlCommandConsole.h"
 #include "mdlCurrentPrinter.h"
@@ -304,30 +305,11 @@ TEST_F(ToolSim, ConsoleSwitchesTheControlCodesBeforeTheResetOverEveryLine)
 {
     Set("ppl", "dpl");
     Start("D45");
-    enum class Line { ManyConnections, OneConnection, Serial9600 };
-    const std::pair<Line, const char*> lines[] = {{Line::ManyConnections, "a printer serving many connections"},
-                                                  {Line::OneConnection, "a printer serving one connection at a time"},
-                                                  {Line::Serial9600, "a 9600-baud serial line"}};
-    for (const auto& [line, what] : lines) {
+    for (const auto& [road, what] : kSimRoads) {
         SCOPED_TRACE(what);
-        std::unique_ptr<SimTcpServer> many;
-        std::unique_ptr<SimTestLine> serial;
-        const SimTcpServer* net = server_.get();
-        if (line == Line::ManyConnections) {
-            many = std::make_unique<SimTcpServer>(printer_, 0, SimReceiveLog{}, QStringLiteral("127.0.0.1"),
-                                                  SimServing::Many);
-            ASSERT_TRUE(many->ok());
-            SetCurrentPortString(many->portString());
-            net = many.get();
-        } else if (line == Line::Serial9600) {
-            serial = std::make_unique<SimTestLine>(printer_, true, server_->portString(), 13, 9600);
-            ASSERT_TRUE(serial->ok());
-            serial->paceAtBaud();
-            SetCurrentPortString(serial->portString());
-            net = nullptr;
-        } else {
-            SetCurrentPortString(server_->portString());
-        }
+        SimRoadLine line(road, printer_, *server_, 13);
+        ASSERT_TRUE(line.ok());
+        SetCurrentPortString(line.portString());
         Set("control_codes", "standard");
         MsgBoxRecorder boxes;
         {
@@ -335,23 +317,18 @@ TEST_F(ToolSim, ConsoleSwitchesTheControlCodesBeforeTheResetOverEveryLine)
             w.show();
             ASSERT_EQ(w.ControlCodeSet(), "standard");
             const size_t before = SimDoLog(printer_).size();
-            const int overlapsBefore = net ? net->overlaps() : 0;
-            if (many)
-                many->setHandlingLag(300);
+            const int overlapsBefore = line.overlaps();
+            line.setHandlingLag(300);
             w.btnAlternate->click();
             ASSERT_TRUE(WaitFor([&] { return SimDoLog(printer_).size() >= before + 2; }));
             const std::vector<QByteArray> log = SimDoLog(printer_);
             EXPECT_EQ((std::vector<std::string>{log[before].toStdString(), log[before + 1].toStdString()}),
                       (std::vector<std::string>{"raw:02 4B 63 43 43 31", "\"reset_printer\""}));
             EXPECT_EQ(SimValue(printer_, "control_codes"), "alternate");
-            if (net) {
-                EXPECT_EQ(net->overlaps(), overlapsBefore) << "a connection opened beside one still open";
-            }
+            EXPECT_EQ(line.overlaps(), overlapsBefore) << "a connection opened beside one still open";
             ASSERT_EQ(boxes.calls().size(), 1u);
             EXPECT_EQ(boxes.calls()[0].flags, 0u) << "the sent box, no error";
         }
-        if (many)
-            many->stop();
     }
 }
 
