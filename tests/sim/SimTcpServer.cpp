@@ -237,11 +237,8 @@ bool SimTcpServer::acceptsConnections() const
     return ok;
 }
 
-void SimTcpServer::run()
+int SimTcpServer::acceptConnection()
 {
-    sockaddr_in bound{};
-    socklen_t boundLen = sizeof bound;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &boundLen);
     while (!stopping_) {
         pollfd p[2] = {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         const int r = ::poll(p, 2, -1);
@@ -259,6 +256,17 @@ void SimTcpServer::run()
         }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return fd;
+    }
+    return -1;
+}
+
+void SimTcpServer::run()
+{
+    sockaddr_in bound{};
+    socklen_t boundLen = sizeof bound;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &boundLen);
+    for (int fd; (fd = acceptConnection()) >= 0;) {
         Drain(dropWake_[0]);
         printer_.noteConnection();
         {
@@ -455,20 +463,7 @@ long long SimTcpServer::serve(int fd)
 
 void SimTcpServer::runMany()
 {
-    while (!stopping_) {
-        pollfd p[2] = {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int r = ::poll(p, 2, -1);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0 || (p[1].revents & POLLIN))
-            break;
-        if (!(p[0].revents & POLLIN))
-            continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    for (int fd; (fd = acceptConnection()) >= 0;) {
         auto conn = std::make_shared<ManyConn>();
         conn->fd = fd;
         conn->number = printer_.noteConnectionBeside();

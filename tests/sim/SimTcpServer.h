@@ -75,6 +75,9 @@ private:
     void readMany(const std::shared_ptr<ManyConn>& conn);
     void handleMany();
     void run();
+    // The next connection, once one comes (busy from its accept, without delay on its
+    // writes); -1 when the server stops.
+    int acceptConnection();
     // Serves one connection until it ends; the number of bytes that came in (-1 when the
     // server dropped it before any came).
     long long serve(int fd);
