@@ -49,6 +49,7 @@
 #include <memory>
 
 using namespace prt::sim;
+using prt::test::RunUntil;
 
 namespace {
 
@@ -63,21 +64,6 @@ const char* LangName(Lang l)
 const char* WinName(Win w)
 {
     return w == Win::File ? "file window" : w == Win::Font ? "font manager" : "storage window";
-}
-
-// Runs the event loop until `pred` holds or ms have passed; whether it held.
-template <typename Pred>
-bool RunUntil(Pred pred, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 void RunFor(int ms)

@@ -43,6 +43,7 @@
 #include <memory>
 
 using namespace prt::sim;
+using prt::test::RunUntil;
 
 namespace {
 
@@ -58,20 +59,6 @@ constexpr qsizetype kBytesAfterStopMost = 120;
 constexpr qsizetype kStopAt = 60;
 // A block firmware file's header.
 constexpr qsizetype kGdlHeader = 76;
-
-template <typename Pred>
-bool RunUntil(Pred pred, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 enum class Win { Font, Storage, FileTemplate, FileImage, UserFont, QuickFont, Gdl, Ota };
 

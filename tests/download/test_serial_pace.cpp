@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 using namespace prt::sim;
+using prt::test::RunUntil;
 
 namespace {
 
@@ -69,20 +70,6 @@ protected:
     QString Picture(const QString& name, int w, int h)
     {
         return prt::test::WriteDiagonalPicture(prog.Root() + name, w, h);
-    }
-    // Runs the window's event loop until `pred` holds or ms have passed; whether it held.
-    template <typename Pred>
-    static bool RunUntil(Pred pred, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
     }
     QString File(const QString& name, const QByteArray& bytes)
     {

@@ -3,6 +3,8 @@
 #include "PrtMsgBox.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
@@ -179,6 +181,22 @@ bool WaitFor(Pred pred)
         QThread::msleep(10);
     }
     return false;
+}
+
+// Runs this thread's event loop (a window's timers and queued signals) until `pred` holds or
+// `ms` have passed; whether it held.
+template <typename Pred>
+bool RunUntil(Pred pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 } // namespace prt::test
