@@ -55,6 +55,17 @@ inline void EndDownloadSim(prt::sim::SimTcpServer& server)
     prt::dl::DLStored() = prt::dl::TDLStoredState{};
 }
 
+// The program's state afresh, its font settings at their defaults, its texts in English.
+inline void ResetDownloadProgram()
+{
+    mainwin::ResetMainState();
+    ResetFontModuleValues();
+    SetLabelConfigFileNames();
+    gLangFileName = QStringLiteral("UtilityForLabelLanguage.ini");
+    gLangId = QStringLiteral("1033");
+    PublishLanguageTexts(gLangFileName, gLangId);
+}
+
 // A direct download window on a model of the brand: the program afresh in English, the
 // printer speaking ZPL behind its own server as the current port, the file dialog answering
 // `nextFile`; everything undone after the case.
@@ -62,12 +73,7 @@ class DirectDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mainwin::ResetMainState();
-        ResetFontModuleValues();
-        SetLabelConfigFileNames();
-        gLangFileName = QStringLiteral("UtilityForLabelLanguage.ini");
-        gLangId = QStringLiteral("1033");
-        PublishLanguageTexts(gLangFileName, gLangId);
+        ResetDownloadProgram();
         ASSERT_TRUE(StartDownloadSim(printer, server, "zpl"));
         prog.SetOemCo("Label_Channel");
         prt::dl::SetDLOpenFileDialog([this](QWidget*, const QString&) { return nextFile; });

@@ -111,12 +111,7 @@ class FontWin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mainwin::ResetMainState();
-        ResetFontModuleValues();
-        SetLabelConfigFileNames();
-        gLangFileName = QStringLiteral("UtilityForLabelLanguage.ini");
-        gLangId = QStringLiteral("1033");
-        PublishLanguageTexts(gLangFileName, gLangId);
+        ResetDownloadProgram();
         ASSERT_TRUE(StartDownloadSim(printer, server, "TSPL"));
         prt::SetSleepHook(&NoSleep);
         prt::dl::SetDLSleeperForTests([](uint32_t) {});
