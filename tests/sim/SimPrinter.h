@@ -48,8 +48,12 @@ struct SimFaults {
     bool storesNothing = false;
     // A printer that ends the connection once it has stored a download (it restarts its link
     // after storing; on a serial line: the line hangs up, an adapter pulled after the last
-    // byte). The download itself is stored as usual.
+    // byte). The download itself is stored as usual. On a serial line the line hangs up
+    // endLinkAfterStoreMs after the store (the printer's time to store and restart): the
+    // program's last write waits the line time of its bytes, and a line that hung up before
+    // that wait ended would fail the write itself (its bytes did not surely leave).
     bool endsLinkAfterStore = false;
+    int endLinkAfterStoreMs = 150;
     // A printer that never goes quiet: from the moment a connection opens (a serial line:
     // while it is open) it sends `chatterByte` every chatterMs ms between its answers.
     int chatterMs = 0;

@@ -232,9 +232,20 @@ void SimPty::run()
             continue;
         }
         if (printer_.takeEndLink()) {
-            // it stored the download and the line hangs up (an adapter pulled)
+            // it stored the download and the line hangs up (an adapter pulled) a moment later;
+            // what comes meanwhile is not handled
             if (!shaped.isEmpty())
                 sendPaced(shaped);
+            const Clock::time_point hangUpAt = Clock::now() + std::chrono::milliseconds(f.endLinkAfterStoreMs);
+            while (!stopping_ && Clock::now() < hangUpAt) {
+                pollfd q[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+                if (::poll(q, 2, 5) > 0) {
+                    if (q[1].revents & POLLIN)
+                        return;
+                    if (q[0].revents & POLLIN)
+                        (void)::read(master_, buf, sizeof buf);
+                }
+            }
             ::close(master_);
             master_ = -1;
             return;
