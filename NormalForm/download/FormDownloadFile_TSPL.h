@@ -1,10 +1,9 @@
 #pragma once
-// Sends prepared files to a TSPL printer with its DOWNLOAD command: each file holds the rest
-// of the command after the prefix "DOWNLOAD " (DRAM) or "DOWNLOAD F," (flash). The files go
-// out on a worker in slices of 1024 bytes (on a serial line each in pieces of some 40 ms of
-// line time, so a close stops them within one: WriteInPieces); the window's buttons wait
-// meanwhile. After the
-// last file the worker reads the storage's list whole (CheckTsplStored, mdlTsplStorage.h):
+// Sends prepared files to a TSPL printer with its DOWNLOAD command: each file holds the rest of
+// the command after the prefix "DOWNLOAD " (DRAM) or "DOWNLOAD F," (flash). The files go out on
+// a worker in slices of 1024 bytes (on a serial line each in pieces of some 40 ms of line time,
+// so a close stops them within one: WriteInPieces); the window's buttons wait meanwhile. After
+// the last file the worker reads the storage's list whole (CheckTsplStored, mdlTsplStorage.h):
 // the download is told good only when it names every file that starts with a quoted name;
 // a list without some of them, no list at all and files without a name each have a box of
 // their own.

@@ -23,12 +23,13 @@
 // A look asks each listing of the plan in turn; the first that names it ends the looks.
 // While the lists lack it, the looks go on 250 ms apart until one that began once the
 // printer's time was over. An answer is read to its own end through pauses (mdlDLListing.h);
-// one that stopped short of it is no list, and that look decides nothing: the printer is
-// asked again while its time lasts. Before a question what the printer sent back is dropped
+// one that stopped short of it is no list, and that look decides nothing: the printer is asked
+// again while its time lasts. Before a question what the printer sent back is dropped
 // (AskListing), and the rest of an answer that stopped short is read to its end first
-// (DrainUntilQuiet), and so is that of the last look's when the looks are over; before the download goes out an answer to an earlier question is read
-// to its end and dropped (the senders' step before their first byte), a printer that never
-// goes quiet given up on after a few seconds.
+// (DrainUntilQuiet), and so is that of the last look's when the looks are over; before the
+// download goes out an answer to an earlier question is read to its end and dropped (the
+// senders' step before their first byte), a printer that never goes quiet given up on after a
+// few seconds.
 #include "mdlDLListing.h"
 #include "mdlDLThread.h"
 

@@ -117,12 +117,13 @@ TDLOptions DLFilePacketOptions(bool zr, int fileType, bool ram, const QString& t
     return o;
 }
 
-bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
-                        const TDplControl& dpl)
+namespace {
+
+// The names a listing reply of that kind lists, as the stored name is compared with them
+// (NamesHold); false when the reply is no listing of that kind (a DPL one without its
+// free-space line or its head).
+bool ListedNames(TDLDirectListing listing, const QString& reply, const TDplControl& dpl, QStringList& names)
 {
-    if (reply.isEmpty() || storedName.isEmpty())
-        return false;
-    QStringList names;
     QList<TStoredRow> rows;
     switch (listing) {
     case TDLDirectListing::TsplImages:
@@ -148,6 +149,14 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
     }
     for (const TStoredRow& r : rows)
         names << r.name;
+    return true;
+}
+
+// Whether `names` hold the stored name as a listing of that kind lists it.
+bool NamesHold(TDLDirectListing listing, const QStringList& names, const QString& storedName)
+{
+    if (storedName.isEmpty())
+        return false;
     const QString wanted = listing == TDLDirectListing::DplImages   ? storedName + QStringLiteral(".BMP")
                            : listing == TDLDirectListing::ZplImages ? QLatin1String(kZplStoreDrive) + storedName
                                                                      : storedName;
@@ -157,17 +166,24 @@ bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QS
     return false;
 }
 
+} // namespace
+
+bool DirectListingNames(TDLDirectListing listing, const QString& reply, const QString& storedName,
+                        const TDplControl& dpl)
+{
+    QStringList names;
+    return !reply.isEmpty() && ListedNames(listing, reply, dpl, names) && NamesHold(listing, names, storedName);
+}
+
 TListingSays DirectListingSays(TDLDirectListing listing, const QString& reply, const QString& storedName,
                                const TDplControl& dpl)
 {
-    if (reply.isEmpty())
-        return TListingSays::NoListing;
     // a DPL answer without its free-space line (or its head) is no listing, as the font
     // manager reads it
-    QStringList dplNames;
-    if (listing == TDLDirectListing::DplImages && !DplListedNames(reply, char(dpl.eol), dplNames))
+    QStringList names;
+    if (reply.isEmpty() || !ListedNames(listing, reply, dpl, names))
         return TListingSays::NoListing;
-    return DirectListingNames(listing, reply, storedName, dpl) ? TListingSays::Names : TListingSays::Lacks;
+    return NamesHold(listing, names, storedName) ? TListingSays::Names : TListingSays::Lacks;
 }
 
 namespace {

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace prt::dl {
 
@@ -73,14 +71,14 @@ qsizetype ListingEndAt(const QByteArray& bytes, const TListingRead& how, bool wh
     }
     case TListingEnd::DplAvail: {
         // the free-space line, not a name that holds "AVAIL" ("AVAILABLE", "AVAIL_SIGN")
-        const TDplFreeSpaceLine line = DplFreeSpaceLine(bytes, static_cast<char>(how.eol), whole);
+        const TFreeSpaceLine line = DplFreeSpaceLine(bytes, static_cast<char>(how.eol), whole);
         if (line.end >= 0)
             return line.end;
         return whole && line.start >= 0 ? bytes.size() : -1;
     }
     case TListingEnd::ZplDirectory: {
         // the closing line: "-  794624 bytes free" (any case) and its line end
-        const TDplFreeSpaceLine line = ZplFreeSpaceLine(bytes, whole);
+        const TFreeSpaceLine line = ZplFreeSpaceLine(bytes, whole);
         if (line.end >= 0)
             return line.end;
         return whole && line.start >= 0 ? bytes.size() : -1;
@@ -156,12 +154,6 @@ TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how
         if (got == 0 && now - before < 5 && line.pause)
             line.pause(5);  // a read that does not wait for a first byte: no busy loop
     }
-}
-
-qint64 ListingNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop)

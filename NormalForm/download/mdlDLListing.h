@@ -16,18 +16,18 @@
 //   CrLine        the first CR or LF (the TSPL storage list)
 //   GetVal        a getval reply: its CR LF where the printer sends one
 //
-// The first byte may come up to firstByteMs after the question. A pause inside an answer
-// is ordinary (a lost network segment is sent again after 200 ms or more, a printer pauses
-// while it walks its flash): an answer with an end of its own is read on through pauses
-// shorter than firstByteMs, and only the dialect's end completes it; a ZPL directory whose
-// closing line came ended by a CR alone (an LF may follow) is over once quiet for the gap.
-// An answer that stays quiet for firstByteMs before its end is complete when what came is
-// whole as it stands (a getval reply of a printer that ends none with CR LF; a DPL list
-// closed by "AVAIL1024" or a bare "AVAIL", which a picture may be named, as its last line);
-// otherwise it is unfinished: no list, and its rest may still arrive. On a serial line the waits and the limit grow with the line time
-// of the bytes (10 bits a byte at the baud rate). A read keeps at most kListingMostBytes
-// (1 MiB, some 35,000 names) and lasts at most limitMs: a printer that never stops sending
-// is not read for ever, and such a read is cut.
+// The first byte may come up to firstByteMs after the question. A pause inside an answer is
+// ordinary (a lost network segment is sent again after 200 ms or more, a printer pauses while
+// it walks its flash): an answer with an end of its own is read on through pauses shorter than
+// firstByteMs, and only the dialect's end completes it; a ZPL directory whose closing line came
+// ended by a CR alone (an LF may follow) is over once quiet for the gap. An answer that stays
+// quiet for firstByteMs before its end is complete when what came is whole as it stands (a
+// getval reply of a printer that ends none with CR LF; a DPL list closed by "AVAIL1024" or a
+// bare "AVAIL", which a picture may be named, as its last line); otherwise it is unfinished: no
+// list, and its rest may still arrive. On a serial line the waits and the limit grow with the
+// line time of the bytes (10 bits a byte at the baud rate). A read keeps at most
+// kListingMostBytes (1 MiB, some 35,000 names) and lasts at most limitMs: a printer that never
+// stops sending is not read for ever, and such a read is cut.
 #include "mdlDLThread.h"
 
 #include <QByteArray>
@@ -93,9 +93,6 @@ struct TListingReply {
                               // sending, more of it may still come
 };
 TListingReply ReadListingReply(const TListingLine& line, const TListingRead& how);
-
-// The steady clock in ms: what the reader and the looks after a download are timed by.
-qint64 ListingNowMs();
 
 // The line of a transfer's port: its Read, its clock and its pause (TDLPort::NowMs, PauseMs).
 TListingLine ListingLineOf(TDLPort& port, std::function<bool()> stop = {});

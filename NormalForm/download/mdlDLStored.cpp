@@ -5,6 +5,7 @@
 #include "mdlModelData.h"
 #include "mdlPubFunc.h"
 
+#include <utility>
 #include <vector>
 
 namespace prt::dl {
@@ -130,16 +131,21 @@ bool IsLineEnd(char16_t c)
     return c == u'\r' || c == u'\n';
 }
 
-// The text less the blanks around it. Only space and tab: a listed name is bytes of the
-// printer's, and a byte such as A0 may be the last half of a two-byte character.
-template <class Text>
-Text WithoutBlanks(const Text& text)
+// The part [from, to) of a text less the units `drop` takes for padding on either side.
+template <class Text, class Drop>
+std::pair<qsizetype, qsizetype> Inner(const Text& text, qsizetype from, qsizetype to, Drop drop)
 {
-    qsizetype from = 0, to = text.size();
-    while (from < to && IsBlank(UnitAt(text, from)))
+    while (from < to && drop(UnitAt(text, from)))
         ++from;
-    while (to > from && IsBlank(UnitAt(text, to - 1)))
+    while (to > from && drop(UnitAt(text, to - 1)))
         --to;
+    return {from, to};
+}
+
+template <class Text>
+Text TextWithoutBlanks(const Text& text)
+{
+    const auto [from, to] = Inner(text, 0, text.size(), IsBlank);
     return text.mid(from, to - from);
 }
 
@@ -161,16 +167,22 @@ QStringList Lines(const QString& text, char16_t eol = u'\n')
 
 } // namespace
 
+QString WithoutBlanks(const QString& text)
+{
+    return TextWithoutBlanks(text);
+}
+
+QByteArray WithoutBlanks(const QByteArray& text)
+{
+    return TextWithoutBlanks(text);
+}
+
 QStringList KeyValuePieces(const QString& reply)
 {
     QStringList pieces;
-    for (QString piece : reply.split(QLatin1Char(','))) {
-        qsizetype from = 0, to = piece.size();
-        const auto around = [](QChar c) { return IsBlank(c.unicode()) || IsLineEnd(c.unicode()) || c.isNull(); };
-        while (from < to && around(piece.at(from)))
-            ++from;
-        while (to > from && around(piece.at(to - 1)))
-            --to;
+    const auto around = [](char16_t c) { return IsBlank(c) || IsLineEnd(c) || c == 0; };
+    for (const QString& piece : reply.split(QLatin1Char(','))) {
+        const auto [from, to] = Inner(piece, 0, piece.size(), around);
         if (to > from)
             pieces << piece.mid(from, to - from);
     }
@@ -212,12 +224,9 @@ enum class TDplLine {
 };
 
 template <class Text>
-TDplLine DplLineKind(const Text& text, qsizetype from, qsizetype to)
+TDplLine DplLineKind(const Text& text, qsizetype lineStart, qsizetype lineStop)
 {
-    while (from < to && IsBlank(UnitAt(text, from)))
-        ++from;
-    while (to > from && IsBlank(UnitAt(text, to - 1)))
-        --to;
+    const auto [from, to] = Inner(text, lineStart, lineStop, IsBlank);
     static constexpr char16_t kWord[] = u"AVAIL";
     if (to - from < 5)
         return TDplLine::Other;

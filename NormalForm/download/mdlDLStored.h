@@ -63,7 +63,11 @@ struct TFreeSpaceLine {
     qsizetype start = -1;  // where the line begins; -1: the reply has none
     qsizetype end = -1;    // just after its line end; -1 while that has not come
 };
-using TDplFreeSpaceLine = TFreeSpaceLine;  // its former name
+
+// The text less the blanks (space, tab) around it. Only those: a listed name is bytes of the
+// printer's, and a byte such as A0 may be the last half of a two-byte character.
+QString WithoutBlanks(const QString& text);
+QByteArray WithoutBlanks(const QByteArray& text);
 
 // key/value getval "bitmaps" / "labels" / "autoform" / "fonts": the pieces at ",", each
 // without the blanks, line ends and NULs around it, the empty ones dropped (they keep their

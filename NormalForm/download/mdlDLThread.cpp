@@ -10,10 +10,15 @@
 
 namespace prt::dl {
 
-qint64 TDLPort::NowMs() const
+qint64 ListingNowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+qint64 TDLPort::NowMs() const
+{
+    return ListingNowMs();
 }
 
 void TDLPort::PauseMs(uint32_t ms)

@@ -21,8 +21,9 @@
 //   4. Cancel() (any thread, any time) sets the atomic cancel flag and wakes a wait: the
 //      sender stops before its next packet (on a serial line before the next piece of the
 //      packet or slice under way, within some 40 ms of line time) and closes the port by
-//      options.closeOnCancel; it shows nothing. transferEnded(Cancelled) still follows; a failure that happens
-//      after the cancel (a reply cut short by it) also ends as Cancelled.
+//      options.closeOnCancel; it shows nothing. transferEnded(Cancelled) still follows; a
+//      failure that happens after the cancel (a reply cut short by it) also ends as
+//      Cancelled.
 //   5. On transferEnded the window shows the message of the result (the sender shows no
 //      message box and touches no widget) and restores its captions.
 //
@@ -98,6 +99,10 @@ public:
     int LineBaud() const override;  // of the current port string
     void ClosePort(Close how) override;
 };
+
+// The steady clock in ms: what the listing reader and the looks after a download are timed
+// by (TDLPort::NowMs unless a test gives a port a clock of its own).
+qint64 ListingNowMs();
 
 // ---- writes on a slow line ----------------------------------------------------------------
 // A write on a serial line holds its thread for the line time of its bytes (the port returns

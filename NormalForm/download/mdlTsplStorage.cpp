@@ -3,6 +3,7 @@
 #include "PubBytes.h"
 #include "PrtTick.h"
 #include "mdlDLListing.h"
+#include "mdlDLStored.h"
 #include "mdlGlobalVar.h"
 
 #include <algorithm>
@@ -77,19 +78,12 @@ QStringList TsplStoredNames(const QByteArray& listReply)
     qsizetype end = 0;
     while (end < listReply.size() && listReply.at(end) != '\r' && listReply.at(end) != '\n')
         ++end;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     const QByteArray list = listReply.left(end);
-    if (std::all_of(list.cbegin(), list.cend(), blank))
+    if (WithoutBlanks(list).isEmpty())
         return {};
     QStringList names;
-    for (const QByteArray& piece : list.split(',')) {
-        qsizetype from = 0, to = piece.size();
-        while (from < to && blank(piece.at(from)))
-            ++from;
-        while (to > from && blank(piece.at(to - 1)))
-            --to;
-        names << QString::fromLatin1(piece.mid(from, to - from));
-    }
+    for (const QByteArray& piece : list.split(','))
+        names << QString::fromLatin1(WithoutBlanks(piece));
     return names;
 }
 
