@@ -198,16 +198,8 @@ void SimPty::run()
             // line. Either until the faults are set anew.
             gone_ = true;
             while (!stopping_ && printer_.faultsGeneration() == faultsGen) {
-                if (cut.then == SimMidCut::Then::Silent) {
-                    pollfd q[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-                    if (::poll(q, 2, 10) > 0) {
-                        if (q[1].revents & POLLIN)
-                            return;
-                        if ((q[0].revents & POLLIN) && ::read(master_, buf, sizeof buf) > 0)
-                            continue;
-                    }
-                }
-                if (WaitWake(wake_[0], 10))
+                if (cut.then == SimMidCut::Then::Silent ? !DropInputFor(master_, wake_[0], 10)
+                                                        : WaitWake(wake_[0], 10))
                     return;
             }
             gone_ = false;
@@ -236,16 +228,8 @@ void SimPty::run()
             // what comes meanwhile is not handled
             if (!shaped.isEmpty())
                 sendPaced(shaped);
-            const Clock::time_point hangUpAt = Clock::now() + std::chrono::milliseconds(f.endLinkAfterStoreMs);
-            while (!stopping_ && Clock::now() < hangUpAt) {
-                pollfd q[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-                if (::poll(q, 2, 5) > 0) {
-                    if (q[1].revents & POLLIN)
-                        return;
-                    if (q[0].revents & POLLIN)
-                        (void)::read(master_, buf, sizeof buf);
-                }
-            }
+            if (!DropInputFor(master_, wake_[0], f.endLinkAfterStoreMs))
+                return;
             ::close(master_);
             master_ = -1;
             return;
@@ -266,12 +250,7 @@ void SimPty::run()
                 return;
             continue;
         }
-        SimFaults shape = f;
-        if (pause.at > 0) {
-            shape.splitReplyAt = pause.at;
-            shape.splitDelayMs = pause.ms;
-        }
-        SendReply(master_, wake_[0], shape, shaped, false, byteMs);
+        SendReply(master_, wake_[0], WithReplyPause(f, pause), shaped, false, byteMs);
     }
 }
 

@@ -351,17 +351,15 @@ long long SimTcpServer::serve(int fd)
         if (!unsolicited.isEmpty() && !WriteAllFd(fd, unsolicited.constData(), unsolicited.size(), true))
             return inCount;
         // A printer that never goes quiet: its status byte, from the moment the connection opened.
-        if (const SimFaults cf = printer_.faults(); cf.chatterMs > 0) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= nextChatter) {
-                if (!WriteAllFd(fd, &cf.chatterByte, 1, true))
-                    return inCount;
-                nextChatter = now + std::chrono::milliseconds(cf.chatterMs);
-            }
+        const SimFaults cf = printer_.faults();
+        if (const auto now = std::chrono::steady_clock::now(); cf.chatterMs > 0 && now >= nextChatter) {
+            if (!WriteAllFd(fd, &cf.chatterByte, 1, true))
+                return inCount;
+            nextChatter = now + std::chrono::milliseconds(cf.chatterMs);
         }
         pollfd p[3] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}, {dropWake_[0], POLLIN, 0}};
         busy_ = false;
-        const int r = ::poll(p, 3, printer_.faults().chatterMs > 0 ? 1 : 10);
+        const int r = ::poll(p, 3, cf.chatterMs > 0 ? 1 : 10);
         busy_ = true;
         if (r < 0 && errno == EINTR)
             continue;
@@ -447,13 +445,7 @@ long long SimTcpServer::serve(int fd)
         // of no time only drops the connection: the next connect is taken.
         if (linkRestartMs_ > 0)
             ::shutdown(listenFd_, SHUT_RDWR);
-        SimFaults shape = f;
-        if (pause.at > 0) {
-            // the answer pauses part way
-            shape.splitReplyAt = pause.at;
-            shape.splitDelayMs = pause.ms;
-        }
-        if (!SendReply(fd, wake_[0], shape, ShapeReply(f, reply), true, pace) || linkRestartMs_ >= 0)
+        if (!SendReply(fd, wake_[0], WithReplyPause(f, pause), ShapeReply(f, reply), true, pace) || linkRestartMs_ >= 0)
             return inCount;
     }
     return inCount;

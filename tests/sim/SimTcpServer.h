@@ -46,14 +46,14 @@ public:
     // True when a connection to the server is accepted now (after a link restart: once it
     // listens again). The probe connection closes at once without a byte.
     bool acceptsConnections() const;
-    // True when nothing is on its way either way: every byte the host (the program under
-    // test, in this process) wrote on the connection has reached the printer and been
-    // handled (nothing unread, nothing taken and not yet answered), nothing the printer
-    // says on its own waits to go out, and every byte the printer sent has reached the
-    // host's socket (acknowledged), so the host's next read takes it without waiting.
-    // Without a connection: none waits to be accepted and nothing of the printer's own
-    // waits to go out. A printer lost part-way (silent, no longer reading, closed) handles
-    // nothing more: nothing is on its way that it will take. Tests wait for it in place of a fixed time (bytes the host wrote
+    // True when nothing is on its way either way: every byte the host (the program under test,
+    // in this process) wrote on the connection has reached the printer and been handled
+    // (nothing unread, nothing taken and not yet answered), nothing the printer says on its own
+    // waits to go out, and every byte the printer sent has reached the host's socket
+    // (acknowledged), so the host's next read takes it without waiting. Without a connection:
+    // none waits to be accepted and nothing of the printer's own waits to go out. A printer
+    // lost part-way (silent, no longer reading, closed) handles nothing more: nothing is on its
+    // way that it will take. Tests wait for it in place of a fixed time (bytes the host wrote
     // into a connection the printer dropped are lost: nothing waits for them).
     bool delivered() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,6 +30,38 @@ bool WaitWake(int wakeFd, int ms)
             continue;
         return r > 0;
     }
+}
+
+bool DropInputFor(int fd, int wakeFd, int ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+    char buf[4096];
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+        const int left = int(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+        pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int r = ::poll(p, 2, left);
+        if (r <= 0)
+            continue;  // the time is over, or a signal
+        if (p[1].revents & POLLIN)
+            return false;
+        if ((p[0].revents & POLLIN) && ::read(fd, buf, sizeof buf) > 0)
+            continue;
+        // a hang-up or nothing to read after all: no busy loop
+        if (WaitWake(wakeFd, std::min(left, 5)))
+            return false;
+    }
+    return true;
+}
+
+SimFaults WithReplyPause(const SimFaults& faults, const SimPrinter::ReplyPause& pause)
+{
+    SimFaults shaped = faults;
+    if (pause.at > 0) {
+        shaped.splitReplyAt = pause.at;
+        shaped.splitDelayMs = pause.ms;
+    }
+    return shaped;
 }
 
 bool WriteAllFd(int fd, const char* bytes, qsizetype length, bool isSocket)

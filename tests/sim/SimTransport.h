@@ -30,6 +30,14 @@ bool SendEndless(int fd, int wakeFd, int byteMs, bool isSocket, bool hangUpEnds)
 // Waits up to `ms` for `wakeFd` to become readable; true when it did (stop requested).
 bool WaitWake(int wakeFd, int ms);
 
+// Reads and drops what comes on `fd` for `ms` (a printer that takes no more input: silent,
+// or ending its line); false when `wakeFd` became readable meanwhile (stopping).
+bool DropInputFor(int fd, int wakeFd, int ms);
+
+// `faults` with a pause inside the reply (SimPrinter::takeReplyPause) as its split, when the
+// printer asked for one.
+SimFaults WithReplyPause(const SimFaults& faults, const SimPrinter::ReplyPause& pause);
+
 // The mid-transfer faults (SimFaults::silentAfterBytes, stopReadingAfterBytes,
 // closeAfterBytes) applied to a chunk of n bytes that came in after `since` others: how
 // many of its bytes the printer handles, and what the line does from then on.

@@ -43,6 +43,25 @@ void MouseClickAt(QWidget* widget, int pressMs, int holdMs)
                         Qt::NoModifier, pressMs + holdMs);
 }
 
+namespace {
+
+// After a click at `firstMs` that left the window idle: the double-click's second click
+// (150 ms later) starts nothing; a click of its own (600 ms after the first) starts again
+// and is waited for.
+void SecondClickStartsNothing(QWidget* button, int firstMs, const std::function<bool()>& running,
+                              const std::function<void()>& waitForSender, const std::function<int()>& starts)
+{
+    MouseClickAt(button, firstMs + 150);  // the double-click's second click
+    EXPECT_FALSE(running());
+    EXPECT_EQ(starts(), 1) << "no second start";
+    MouseClickAt(button, firstMs + 600);  // a click of its own
+    EXPECT_TRUE(running());
+    waitForSender();
+    EXPECT_EQ(starts(), 2);
+}
+
+} // namespace
+
 void DoubleClickOnCancel(const TCancelButton& b)
 {
     const ScopedDoubleClickInterval doubleClick(400);
@@ -54,13 +73,7 @@ void DoubleClickOnCancel(const TCancelButton& b)
     b.waitForSender();
     EXPECT_FALSE(b.running());
     EXPECT_EQ(b.starts(), 1);
-    MouseClickAt(b.button, 3150);  // the double-click's second click
-    EXPECT_FALSE(b.running());
-    EXPECT_EQ(b.starts(), 1) << "no second start";
-    MouseClickAt(b.button, 3600);  // a click of its own
-    EXPECT_TRUE(b.running());
-    b.waitForSender();
-    EXPECT_EQ(b.starts(), 2);
+    SecondClickStartsNothing(b.button, 3000, b.running, b.waitForSender, b.starts);
 }
 
 void DoubleClickOnReset(const TResetButton& b)
@@ -72,13 +85,7 @@ void DoubleClickOnReset(const TResetButton& b)
     ASSERT_EQ(b.starts(), 1);
     MouseClickAt(b.button, 5000);  // sets the window back
     EXPECT_FALSE(b.running());
-    MouseClickAt(b.button, 5150);  // the double-click's second click
-    EXPECT_FALSE(b.running());
-    EXPECT_EQ(b.starts(), 1) << "no second start";
-    MouseClickAt(b.button, 5600);  // a click of its own
-    EXPECT_TRUE(b.running());
-    b.waitForSender();
-    EXPECT_EQ(b.starts(), 2);
+    SecondClickStartsNothing(b.button, 5000, b.running, b.waitForSender, b.starts);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name)
